@@ -1,0 +1,31 @@
+#pragma once
+
+#include <condition_variable>
+#include <mutex>
+
+namespace plat {
+
+// Frame time shared with worker threads. Headless the time is virtual and moves only when the
+// frame loop advances it; in a window it follows the wall clock. sleepFor blocks the calling
+// worker thread until that much of this time has passed; it returns false when the engine shuts
+// down first (the worker must then stop without touching the engine).
+class Clock {
+public:
+    explicit Clock(bool isVirtual);
+    double now() const;
+    bool isVirtual() const { return virtual_; }
+    void advance(double seconds);  // virtual clocks only; wakes sleepers
+    bool sleepFor(double seconds);
+    void shutdown();
+    bool isShutDown() const;
+
+private:
+    bool virtual_;
+    double virtualNow_ = 0;
+    double realStart_;
+    bool shutdown_ = false;
+    mutable std::mutex m_;
+    std::condition_variable cv_;
+};
+
+}  // namespace plat

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/core/node.h"
+#include "platform/render/texture.h"
+
+namespace plat {
+
+enum class HAlign { Left, Center, Right };
+enum class VAlign { Top, Center, Bottom };
+
+// Text in a font (a system font name or a font file, resolved by Fonts). Without dimensions the
+// label takes the natural size of its text (lines split only at "\n"); with dimensions the text
+// wraps inside the width — between any two CJK characters, at spaces in Latin text, inside a word
+// only when the word alone is wider than the line — and is aligned inside the box. A line always
+// holds at least one character, so a box narrower than one character stacks the text vertically.
+// Text is rasterised at the label's size on the window, so it stays sharp when scaled.
+class Label : public Node {
+public:
+    static std::shared_ptr<Label> create(const std::string& text, const std::string& font,
+                                         float fontSize, Size dimensions = {},
+                                         HAlign h = HAlign::Left, VAlign v = VAlign::Top);
+    Label(std::string text, std::string font, float fontSize, Size dimensions, HAlign h, VAlign v);
+
+    void setString(const std::string& text);
+    const std::string& string() const { return text_; }
+    void setFont(const std::string& font);
+    const std::string& font() const { return font_; }
+    void setFontSize(float size);
+    float fontSize() const { return fontSize_; }
+    void setDimensions(Size d);
+    Size dimensions() const { return dims_; }
+    void setAlignment(HAlign h, VAlign v);
+    void setTextColor(Color3B c) { setColor(c); }
+    // Number of laid-out lines (for tests and layout).
+    int lineCount();
+
+    void draw(Renderer& r, const Affine& world, float opacity) override;
+
+private:
+    void layout();
+    void rasterise(Renderer& r, float scale);
+
+    std::string text_, font_;
+    float fontSize_;
+    Size dims_;
+    HAlign h_;
+    VAlign v_;
+    bool dirty_ = true;
+    int lines_ = 0;
+    TexturePtr raster_;
+    float rasterScale_ = 0;
+};
+
+}  // namespace plat

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/core/node.h"
+#include "platform/render/texture.h"
+
+namespace plat {
+
+// A picture. A missing or undecodable picture gives an empty sprite of size 0 that draws nothing.
+class Sprite : public Node {
+public:
+    // Loads the file through the texture cache on first use.
+    static std::shared_ptr<Sprite> create(const std::string& file);
+    // Takes the picture from the texture cache only; empty when it is not cached.
+    static std::shared_ptr<Sprite> createFromCache(const std::string& file);
+    static std::shared_ptr<Sprite> createWithTexture(TexturePtr tex);
+    static std::shared_ptr<Sprite> create() { return createWithTexture(nullptr); }
+
+    explicit Sprite(TexturePtr tex);
+    // Changes the picture; the content size follows the new picture.
+    void setTexture(TexturePtr tex);
+    void setTexture(const std::string& file);
+    const TexturePtr& texture() const { return texture_; }
+    bool isEmpty() const { return !texture_; }
+
+    void draw(Renderer& r, const Affine& world, float opacity) override;
+
+private:
+    TexturePtr texture_;
+};
+
+}  // namespace plat

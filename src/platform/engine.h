@@ -1,0 +1,101 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/core/geometry.h"
+
+namespace plat {
+
+class ActionManager;
+class Audio;
+class Backend;
+class Clock;
+class Director;
+class EventDispatcher;
+class Files;
+class Fonts;
+class Host;
+class Renderer;
+class Scheduler;
+class Settings;
+class TextTable;
+class TextureCache;
+class Trace;
+class UiQueue;
+
+struct EngineOptions {
+    Size windowSize{480, 800};
+    bool headless = true;
+    std::string assetsDir;  // read-only assets
+    std::string dataDir;    // the writable folder
+    std::string tracePath;  // "" = trace kept in memory only
+    std::string windowTitle = "plimo";
+};
+
+// The platform as one object: it owns every service, runs frames and is the `current` engine for
+// scene code while it exists. One UI thread (the one that made it) owns every node.
+class Engine {
+public:
+    // nullptr with `error` set when the window cannot be opened.
+    static std::unique_ptr<Engine> create(const EngineOptions& options, std::string& error);
+    static Engine& current();
+    static bool exists();
+    ~Engine();
+
+    Director& director();
+    EventDispatcher& events();
+    TextureCache& textures();
+    Fonts& fonts();
+    Files& files();
+    Settings& settings();
+    TextTable& texts();
+    UiQueue& ui();
+    Trace& trace();
+    Audio& audio();
+    Host& host();
+    Renderer& renderer();
+    Scheduler& scheduler();
+    ActionManager& actions();
+    Backend& backend();
+    // Handles that worker threads may keep beyond the engine's life.
+    std::shared_ptr<UiQueue> uiHandle() const;
+    std::shared_ptr<Clock> clockHandle() const;
+
+    bool isHeadless() const;
+    double time() const;  // seconds since start (virtual when headless)
+
+    // One frame: window events, UI queue, scene swaps and transitions, ticks, actions, audio, draw.
+    void frame();
+    // Runs frames for `seconds` (virtual time when headless, real time in a window).
+    void runFor(double seconds);
+    // Runs frames until the app ends or the window closes.
+    void run();
+    // Background stops the frame loop; foreground starts it again.
+    void enterBackground();
+    void enterForeground();
+    // Releases every scene and stops worker waits.
+    void shutdown();
+
+private:
+    Engine();
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// Shorthands for scene code.
+Director& director();
+TextureCache& textures();
+Audio& audio();
+Settings& settings();
+TextTable& texts();
+Files& files();
+Host& host();
+Size winSize();
+// Thread-safe: runs fn on the UI thread at the next frame.
+void runOnUiThread(std::function<void()> fn);
+// Starts a detached worker thread.
+void startDetached(std::function<void()> fn);
+
+}  // namespace plat

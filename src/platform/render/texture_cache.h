@@ -1,0 +1,44 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/render/texture.h"
+
+namespace plat {
+
+class Files;
+class Renderer;
+class UiQueue;
+class Node;
+
+// Pictures by file name. Synchronous loads decode on the calling (UI) thread; asynchronous loads
+// decode on a pool of worker threads and answer on the UI thread. Every asynchronous request is
+// answered exactly once: at once, during the call, when the picture is cached already or its file
+// does not exist; otherwise when decoding ends (with nullptr when the file is not a picture).
+class TextureCache {
+public:
+    using Callback = std::function<void(TexturePtr)>;
+
+    TextureCache(Files& files, Renderer& renderer, UiQueue& ui);
+    ~TextureCache();
+
+    TexturePtr addImage(const std::string& file);
+    // The callback is dropped if `owner` is given and has been released before the answer.
+    void addImageAsync(const std::string& file, Callback cb, std::weak_ptr<Node> owner = {});
+    TexturePtr getTextureForKey(const std::string& file) const;
+    void removeAllTextures();
+    size_t size() const { return textures_.size(); }
+
+private:
+    struct Impl;
+    Files& files_;
+    Renderer& renderer_;
+    std::unordered_map<std::string, TexturePtr> textures_;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace plat

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+// The app's files: read-only assets found through search paths, and one writable folder.
+class Files {
+public:
+    void addSearchPath(const std::string& dir);
+    const std::vector<std::string>& searchPaths() const { return search_; }
+    // Creates the folder when missing. The path returned by writablePath ends with '/'.
+    void setWritablePath(const std::string& dir);
+    const std::string& writablePath() const { return writable_; }
+
+    // Full path of an asset ("" when no search path holds it); absolute paths stand as given.
+    std::string fullPathForFilename(const std::string& file) const;
+    bool isFileExist(const std::string& fullPath) const;
+    // Whole-file read of a full path; nullopt when it cannot be read.
+    std::optional<std::string> readFile(const std::string& fullPath) const;
+    // Asset by name, resolved through the search paths.
+    std::optional<std::string> readAsset(const std::string& file) const;
+    // Whole-file write: into a temporary file beside the target, then renamed over it, so a
+    // reader never sees half a file. Returns whether the file now holds `data`.
+    bool writeFile(const std::string& fullPath, const std::string& data) const;
+
+private:
+    std::vector<std::string> search_;
+    std::string writable_;
+};
+
+}  // namespace plat
