@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/core/geometry.h"
+#include "platform/render/texture.h"
+
+namespace plat {
+
+class Renderer;
+
+// Draws a picture stretched to any rectangle while keeping its borders unscaled: the picture is cut
+// into a 3 x 3 grid by cap insets (the centre cell, in texture pixels); corners keep their size,
+// edges stretch along one axis and the centre along both. Without insets the centre cell is the
+// middle third of each axis. A target smaller than the two borders shrinks the borders evenly.
+class NineSlice {
+  public:
+    NineSlice() = default;
+    explicit NineSlice(TexturePtr tex, Rect capInsets = {})
+        : tex_(std::move(tex)), caps_(capInsets) {}
+
+    void setTexture(TexturePtr tex) { tex_ = std::move(tex); }
+    const TexturePtr& texture() const { return tex_; }
+    void setCapInsets(Rect caps) { caps_ = caps; }
+    // The centre cell actually used (defaults applied, clamped to the picture).
+    Rect effectiveCaps() const;
+    Size naturalSize() const;
+
+    // Draws onto `dst` in node space; with `stretch` false the picture is drawn plainly scaled.
+    void draw(Renderer& r, const Rect& dst, const Affine& world, Color4B tint,
+              bool stretch = true) const;
+
+  private:
+    TexturePtr tex_;
+    Rect caps_;
+};
+
+}  // namespace plat
