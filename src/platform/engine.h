@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/core/geometry.h"
+#include "platform/input/touch.h"
 
 namespace plat {
 
@@ -65,6 +66,9 @@ public:
 
     bool isHeadless() const;
     double time() const;  // seconds since start (virtual when headless)
+
+    // Input as the window delivers it, in window pixels (origin bottom-left).
+    void touch(TouchPhase phase, Vec2 window);
 
     // One frame: window events, UI queue, scene swaps and transitions, ticks, actions, audio, draw.
     void frame();

@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <vector>
 
 namespace plat {
 
@@ -20,10 +21,13 @@ public:
     bool isShutDown() const;
 
 private:
+    void countDueSleepers();
     bool virtual_;
     double virtualNow_ = 0;
     double realStart_;
     bool shutdown_ = false;
+    std::vector<double> sleepers_;  // wake-up times of the workers asleep
+    int dueSleepers_ = 0;
     mutable std::mutex m_;
     std::condition_variable cv_;
 };

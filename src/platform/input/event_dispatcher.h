@@ -49,7 +49,10 @@ private:
         const Node* key;
         L listener;
         bool claimed = false;
+        unsigned id = 0;
     };
+    void deliverToListeners(TouchPhase phase);
+    unsigned nextId_ = 0;
     Widget* findWidget(Node* node, Vec2 p);
     void deliverToWidgets(TouchPhase phase);
     std::vector<Bound<TouchListener>> touch_;

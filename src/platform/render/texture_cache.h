@@ -8,6 +8,8 @@
 
 #include "platform/render/texture.h"
 
+struct SDL_Surface;
+
 namespace plat {
 
 class Files;
@@ -34,7 +36,9 @@ public:
     size_t size() const { return textures_.size(); }
 
 private:
+    friend struct Impl;
     struct Impl;
+    void finishAsync(const std::string& key, SDL_Surface* surface);
     Files& files_;
     Renderer& renderer_;
     std::unordered_map<std::string, TexturePtr> textures_;

@@ -1,0 +1,79 @@
+// plimo: the desktop executable. Runs the app in a window, or headless for QA scripts.
+//   plimo [--headless] [--size WxH] [--data-dir DIR] [--assets DIR] [--script FILE] [--trace FILE]
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "desktop/demo.h"
+#include "platform/core/director.h"
+#include "platform/engine.h"
+#include "platform/harness/driver.h"
+
+namespace {
+
+struct Options {
+    plat::EngineOptions engine;
+    std::string script;
+};
+
+bool parseSize(const std::string& s, plat::Size& out) {
+    unsigned w = 0, h = 0;
+    char x = 0;
+    if (std::sscanf(s.c_str(), "%u%c%u", &w, &x, &h) != 3 || (x != 'x' && x != 'X') || w < 16 ||
+        h < 16 || w > 8192 || h > 8192)
+        return false;
+    out = {static_cast<float>(w), static_cast<float>(h)};
+    return true;
+}
+
+int usage(const char* why) {
+    std::cerr << "plimo: " << why << "\nusage: plimo [--headless] [--size WxH] [--data-dir DIR] "
+                 "[--assets DIR] [--script FILE] [--trace FILE]\n";
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    o.engine.headless = false;
+    o.engine.assetsDir = PLIMO_DEFAULT_ASSETS;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) return false;
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") o.engine.headless = true;
+        else if (a == "--size") {
+            if (!value(v) || !parseSize(v, o.engine.windowSize)) return usage("--size takes WxH, e.g. 480x800");
+        } else if (a == "--data-dir") {
+            if (!value(o.engine.dataDir)) return usage("--data-dir takes a folder");
+        } else if (a == "--assets") {
+            if (!value(o.engine.assetsDir)) return usage("--assets takes a folder");
+        } else if (a == "--script") {
+            if (!value(o.script)) return usage("--script takes a file");
+        } else if (a == "--trace") {
+            if (!value(o.engine.tracePath)) return usage("--trace takes a file");
+        } else {
+            return usage(("unknown option " + a).c_str());
+        }
+    }
+
+    std::string error;
+    auto engine = plat::Engine::create(o.engine, error);
+    if (!engine) {
+        std::cerr << "plimo: " << error << '\n';
+        return 1;
+    }
+    startDemo();
+
+    plat::Driver driver(*engine);
+    bool goOn = true;
+    if (!o.script.empty()) goOn = plat::runScript(o.script, driver, std::cerr);
+    if (goOn && !engine->isHeadless()) engine->run();
+    engine->shutdown();
+    return 0;
+}

@@ -1,0 +1,212 @@
+#include "platform/core/label.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine.h"
+#include "platform/render/fonts.h"
+#include "platform/render/renderer.h"
+#include "platform/text/utf8.h"
+
+namespace plat {
+
+namespace {
+
+int textWidth(TTF_Font* f, const std::string& s) {
+    int w = 0, h = 0;
+    if (s.empty() || TTF_SizeUTF8(f, s.c_str(), &w, &h) != 0) return 0;
+    return w;
+}
+
+bool isSpace(char32_t c) { return c == ' ' || c == '\t'; }
+
+// Breakable pieces of a paragraph: a wide character, a space, or a run of other characters.
+std::vector<std::string> pieces(const std::vector<char32_t>& cps) {
+    std::vector<std::string> out;
+    std::string word;
+    auto flush = [&] {
+        if (!word.empty()) out.push_back(std::move(word)), word.clear();
+    };
+    for (char32_t c : cps) {
+        if (utf8::isWide(c) || isSpace(c)) {
+            flush();
+            out.push_back(utf8::encode(isSpace(c) ? U' ' : c));
+        } else {
+            word += utf8::encode(c);
+        }
+    }
+    flush();
+    return out;
+}
+
+// Lines of `text` wrapped into maxWidth pixels (0 = no wrapping).
+std::vector<std::string> wrap(TTF_Font* f, const std::string& text, int maxWidth) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (;;) {
+        size_t nl = text.find('\n', start);
+        std::string para = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+        if (!para.empty() && para.back() == '\r') para.pop_back();
+        if (maxWidth <= 0) {
+            lines.push_back(para);
+        } else {
+            std::string line;
+            auto pushLine = [&] {
+                while (!line.empty() && line.back() == ' ') line.pop_back();
+                lines.push_back(std::move(line));
+                line.clear();
+            };
+            // A word wider than a whole line is split between its characters.
+            auto appendSplit = [&](const std::string& word) {
+                for (char32_t c : utf8::decode(word)) {
+                    std::string ch = utf8::encode(c);
+                    if (!line.empty() && textWidth(f, line + ch) > maxWidth) pushLine();
+                    line += ch;
+                }
+            };
+            size_t before = lines.size();
+            for (const std::string& p : pieces(utf8::decode(para))) {
+                if (line.empty() && p == " ") continue;
+                if (!line.empty() && textWidth(f, line + p) > maxWidth) {
+                    pushLine();
+                    if (p == " ") continue;
+                }
+                if (line.empty() && utf8::length(p) > 1 && textWidth(f, p) > maxWidth)
+                    appendSplit(p);
+                else
+                    line += p;
+            }
+            if (!line.empty() || lines.size() == before) pushLine();
+        }
+        if (nl == std::string::npos) break;
+        start = nl + 1;
+    }
+    return lines;
+}
+
+}  // namespace
+
+std::shared_ptr<Label> Label::create(const std::string& text, const std::string& font, float fontSize,
+                                     Size dimensions, HAlign h, VAlign v) {
+    auto l = std::make_shared<Label>(text, font, fontSize, dimensions, h, v);
+    l->layout();
+    return l;
+}
+
+Label::Label(std::string text, std::string font, float fontSize, Size dimensions, HAlign h, VAlign v)
+    : text_(utf8::repair(text)), font_(std::move(font)), fontSize_(fontSize), dims_(dimensions), h_(h), v_(v) {}
+
+void Label::setString(const std::string& text) {
+    std::string t = utf8::repair(text);
+    if (t == text_) return;
+    text_ = std::move(t);
+    dirty_ = true;
+    layout();
+}
+
+void Label::setFont(const std::string& font) {
+    font_ = font;
+    dirty_ = true;
+    layout();
+}
+
+void Label::setFontSize(float size) {
+    fontSize_ = size;
+    dirty_ = true;
+    layout();
+}
+
+void Label::setDimensions(Size d) {
+    dims_ = d;
+    dirty_ = true;
+    layout();
+}
+
+void Label::setAlignment(HAlign h, VAlign v) {
+    h_ = h, v_ = v;
+    dirty_ = true;
+}
+
+int Label::lineCount() {
+    layout();
+    return lines_;
+}
+
+// Measures at the nominal font size: the content size is the box when one is set, else the text's.
+void Label::layout() {
+    if (!Engine::exists()) return;
+    TTF_Font* f = Engine::current().fonts().font(font_, static_cast<int>(std::lround(fontSize_)));
+    if (!f) {
+        lines_ = 0;
+        setContentSize(dims_);
+        return;
+    }
+    auto lines = wrap(f, text_, static_cast<int>(dims_.width));
+    lines_ = text_.empty() ? 0 : static_cast<int>(lines.size());
+    if (dims_.width > 0 || dims_.height > 0) {
+        setContentSize(dims_);
+        return;
+    }
+    int w = 0;
+    for (auto& l : lines) w = std::max(w, textWidth(f, l));
+    float h = text_.empty() ? 0.f : static_cast<float>(TTF_FontLineSkip(f) * lines.size());
+    setContentSize({static_cast<float>(w), h});
+}
+
+// Renders the text into one texture at `scale` window pixels per node unit, white, so that the
+// colour and opacity apply as a tint when drawn.
+void Label::rasterise(Renderer& r, float scale) {
+    raster_.reset();
+    rasterScale_ = scale;
+    dirty_ = false;
+    if (text_.empty()) return;
+    int px = std::max(1, static_cast<int>(std::lround(fontSize_ * scale)));
+    TTF_Font* f = Engine::current().fonts().font(font_, px);
+    if (!f) return;
+    auto lines = wrap(f, text_, static_cast<int>(std::lround(dims_.width * scale)));
+    int skip = TTF_FontLineSkip(f);
+    int textW = 0;
+    for (auto& l : lines) textW = std::max(textW, textWidth(f, l));
+    int textH = skip * static_cast<int>(lines.size());
+    int boxW = dims_.width > 0 ? static_cast<int>(std::lround(dims_.width * scale)) : textW;
+    int boxH = dims_.height > 0 ? static_cast<int>(std::lround(dims_.height * scale)) : textH;
+    int canvasW = std::max(boxW, textW), canvasH = std::max(boxH, textH);
+    if (canvasW <= 0 || canvasH <= 0) return;
+    SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, canvasW, canvasH, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!canvas) return;
+    SDL_FillRect(canvas, nullptr, SDL_MapRGBA(canvas->format, 255, 255, 255, 0));
+    int top = v_ == VAlign::Top ? 0 : v_ == VAlign::Center ? (canvasH - textH) / 2 : canvasH - textH;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].empty()) continue;
+        SDL_Surface* ls = TTF_RenderUTF8_Blended(f, lines[i].c_str(), SDL_Color{255, 255, 255, 255});
+        if (!ls) continue;
+        int x = h_ == HAlign::Left ? 0 : h_ == HAlign::Center ? (canvasW - ls->w) / 2 : canvasW - ls->w;
+        SDL_Rect dst{x, top + static_cast<int>(i) * skip, ls->w, ls->h};
+        SDL_SetSurfaceBlendMode(ls, SDL_BLENDMODE_NONE);
+        SDL_BlitSurface(ls, nullptr, canvas, &dst);
+        SDL_FreeSurface(ls);
+    }
+    raster_ = r.makeTexture(canvas, "");
+    SDL_FreeSurface(canvas);
+}
+
+void Label::draw(Renderer& r, const Affine& world, float opacity) {
+    float sy = std::hypot(world.c, world.d), sx = std::hypot(world.a, world.b);
+    float scale = std::clamp(std::round(std::max(sx, sy) * 8.f) / 8.f, 0.125f, 8.f);
+    if (dirty_ || scale != rasterScale_) rasterise(r, scale);
+    if (!raster_) return;
+    Size cs = contentSize();
+    float w = raster_->width() / scale, h = raster_->height() / scale;
+    // The raster is at least the box; centre any overflow the way the alignment would.
+    float x = h_ == HAlign::Left ? 0 : h_ == HAlign::Center ? (cs.width - w) / 2 : cs.width - w;
+    float y = v_ == VAlign::Top ? cs.height - h : v_ == VAlign::Center ? (cs.height - h) / 2 : 0;
+    Color3B c = color();
+    Rect src{0, 0, static_cast<float>(raster_->width()), static_cast<float>(raster_->height())};
+    r.drawTexture(*raster_, src, {x, y, w, h}, world,
+                  {c.r, c.g, c.b, static_cast<uint8_t>(255 * opacity)});
+}
+
+}  // namespace plat

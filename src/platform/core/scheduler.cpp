@@ -1,0 +1,105 @@
+#include "platform/core/scheduler.h"
+
+#include <algorithm>
+
+#include "platform/core/node.h"
+
+namespace plat {
+
+namespace {
+// Frame times are multiples of 0.025 s; a little slack keeps float sums from missing a tick.
+constexpr double kSlack = 1e-6;
+
+template <class E>
+void prune(std::vector<std::shared_ptr<E>>& v) {
+    v.erase(std::remove_if(v.begin(), v.end(),
+                           [](const auto& e) { return e->dead || e->owner.expired(); }),
+            v.end());
+}
+}  // namespace
+
+void Scheduler::add(Node* owner, std::function<void(float)> fn, float interval,
+                    const std::string& key, bool once) {
+    if (!key.empty()) remove(owner, key);
+    auto e = std::make_shared<Entry>();
+    e->owner = owner->weak_from_this();
+    e->key = owner;
+    e->name = key;
+    e->fn = std::move(fn);
+    e->interval = interval;
+    e->once = once;
+    entries_.push_back(std::move(e));
+}
+
+void Scheduler::remove(const Node* owner, const std::string& key) {
+    for (auto& e : entries_)
+        if (e->key == owner && e->name == key) e->dead = true;
+}
+
+void Scheduler::removeAll(const Node* owner) {
+    for (auto& e : entries_)
+        if (e->key == owner) e->dead = true;
+}
+
+void Scheduler::update(float dt) {
+    auto snapshot = entries_;  // ticks may add or remove entries
+    for (auto& e : snapshot) {
+        if (e->dead) continue;
+        auto owner = e->owner.lock();
+        if (!owner) {
+            e->dead = true;
+            continue;
+        }
+        if (!owner->isRunning()) continue;
+        e->elapsed += dt;
+        if (e->elapsed + kSlack < e->interval) continue;
+        float elapsed = static_cast<float>(e->elapsed);
+        e->elapsed = e->interval > 0 ? e->elapsed - e->interval : 0;
+        if (e->once) e->dead = true;
+        e->fn(elapsed);
+    }
+    prune(entries_);
+}
+
+void ActionManager::add(Node* owner, ActionPtr action) {
+    auto e = std::make_shared<Entry>();
+    e->owner = owner->weak_from_this();
+    e->key = owner;
+    e->action = std::move(action);
+    e->action->start(owner);
+    entries_.push_back(std::move(e));
+}
+
+void ActionManager::removeAll(const Node* owner) {
+    for (auto& e : entries_)
+        if (e->key == owner && !e->dead) {
+            e->dead = true;
+            e->action->stop();
+        }
+}
+
+size_t ActionManager::count(const Node* owner) const {
+    return std::count_if(entries_.begin(), entries_.end(),
+                         [&](const auto& e) { return e->key == owner && !e->dead; });
+}
+
+void ActionManager::update(float dt) {
+    auto snapshot = entries_;  // callbacks may start or stop actions
+    for (auto& e : snapshot) {
+        if (e->dead) continue;
+        auto owner = e->owner.lock();
+        if (!owner) {
+            e->dead = true;
+            continue;
+        }
+        if (!owner->isRunning()) continue;
+        e->action->step(dt);
+        if (!e->dead && e->action->isDone()) {
+            e->dead = true;
+            e->action->stop();
+        }
+    }
+    prune(entries_);
+}
+
+}  // namespace plat

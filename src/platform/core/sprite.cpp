@@ -1,0 +1,37 @@
+#include "platform/core/sprite.h"
+
+#include "platform/engine.h"
+#include "platform/render/renderer.h"
+#include "platform/render/texture_cache.h"
+
+namespace plat {
+
+std::shared_ptr<Sprite> Sprite::create(const std::string& file) {
+    return createWithTexture(textures().addImage(file));
+}
+
+std::shared_ptr<Sprite> Sprite::createFromCache(const std::string& file) {
+    return createWithTexture(textures().getTextureForKey(file));
+}
+
+std::shared_ptr<Sprite> Sprite::createWithTexture(TexturePtr tex) {
+    return std::make_shared<Sprite>(std::move(tex));
+}
+
+Sprite::Sprite(TexturePtr tex) { setTexture(std::move(tex)); }
+
+void Sprite::setTexture(TexturePtr tex) {
+    texture_ = std::move(tex);
+    setContentSize(texture_ ? Size(static_cast<float>(texture_->width()), static_cast<float>(texture_->height()))
+                            : Size());
+}
+
+void Sprite::setTexture(const std::string& file) { setTexture(textures().addImage(file)); }
+
+void Sprite::draw(Renderer& r, const Affine& world, float opacity) {
+    if (!texture_) return;
+    Color3B c = color();
+    r.drawTexture(*texture_, world, {c.r, c.g, c.b, static_cast<uint8_t>(255 * opacity)});
+}
+
+}  // namespace plat

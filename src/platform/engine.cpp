@@ -1,0 +1,212 @@
+#include "platform/engine.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <thread>
+
+#include "platform/audio/audio.h"
+#include "platform/backend/backend.h"
+#include "platform/core/clock.h"
+#include "platform/core/director.h"
+#include "platform/core/scheduler.h"
+#include "platform/core/ui_queue.h"
+#include "platform/harness/trace.h"
+#include "platform/host/host.h"
+#include "platform/input/event_dispatcher.h"
+#include "platform/render/fonts.h"
+#include "platform/render/renderer.h"
+#include "platform/render/texture_cache.h"
+#include "platform/storage/files.h"
+#include "platform/storage/settings.h"
+#include "platform/storage/text_table.h"
+
+namespace plat {
+
+namespace {
+Engine* g_current = nullptr;
+
+std::string defaultDataDir() {
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/plimo";
+    if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/plimo";
+    return "plimo-data";
+}
+}  // namespace
+
+// Members are declared in the order they may be built; the destructor tears down explicitly.
+struct Engine::Impl {
+    EngineOptions options;
+    std::shared_ptr<Clock> clock;
+    std::shared_ptr<UiQueue> ui = std::make_shared<UiQueue>();
+    std::unique_ptr<Trace> trace;
+    Files files;
+    std::unique_ptr<Settings> settings;
+    TextTable texts;
+    std::unique_ptr<Fonts> fonts;
+    std::unique_ptr<Backend> backend;
+    std::unique_ptr<Renderer> renderer;
+    std::unique_ptr<TextureCache> textures;
+    Scheduler scheduler;
+    ActionManager actions;
+    EventDispatcher events;
+    std::unique_ptr<Director> director;
+    std::unique_ptr<Audio> audio;
+    std::unique_ptr<Host> host;
+    bool textInput = false, shutDown = false;
+    double lastFrame = 0;
+};
+
+Engine::Engine() : impl_(std::make_unique<Impl>()) {}
+
+std::unique_ptr<Engine> Engine::create(const EngineOptions& options, std::string& error) {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_Init(0) != 0) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    IMG_Init(IMG_INIT_PNG);
+
+    std::unique_ptr<Engine> e(new Engine());
+    Impl& m = *e->impl_;
+    m.options = options;
+    m.backend = options.headless ? makeHeadlessBackend(options.windowSize)
+                                 : makeWindowBackend(options.windowSize, options.windowTitle, error);
+    if (!m.backend) {
+        if (error.empty()) error = "cannot make the offscreen renderer";
+        return nullptr;
+    }
+    g_current = e.get();
+    m.clock = std::make_shared<Clock>(options.headless);
+    m.trace = std::make_unique<Trace>([c = m.clock] { return c->now(); });
+    if (!options.tracePath.empty()) m.trace->open(options.tracePath);
+    if (!options.assetsDir.empty()) m.files.addSearchPath(options.assetsDir);
+    m.files.setWritablePath(options.dataDir.empty() ? defaultDataDir() : options.dataDir);
+    m.settings = std::make_unique<Settings>(m.files.writablePath() + "settings.sqlite");
+    m.fonts = std::make_unique<Fonts>();
+    m.fonts->setAssetResolver([&f = m.files](const std::string& n) { return f.fullPathForFilename(n); });
+    if (auto aliases = m.files.fullPathForFilename("font_aliases.txt"); !aliases.empty())
+        m.fonts->loadAliases(aliases);
+    m.renderer = std::make_unique<Renderer>(m.backend->renderer());
+    m.textures = std::make_unique<TextureCache>(m.files, *m.renderer, *m.ui);
+    m.director = std::make_unique<Director>(m.backend->windowSize(), *m.trace, m.events);
+    m.audio = std::make_unique<Audio>(m.files, *m.trace, *m.ui, options.headless);
+    m.host = std::make_unique<Host>(*m.trace, !options.headless);
+    return e;
+}
+
+Engine& Engine::current() { return *g_current; }
+bool Engine::exists() { return g_current != nullptr; }
+
+Engine::~Engine() {
+    shutdown();
+    Impl& m = *impl_;
+    m.audio.reset();
+    m.textures.reset();
+    m.fonts.reset();
+    m.renderer.reset();
+    m.backend.reset();
+    g_current = nullptr;
+}
+
+void Engine::shutdown() {
+    Impl& m = *impl_;
+    if (m.shutDown) return;
+    m.shutDown = true;
+    m.clock->shutdown();
+    if (m.audio) m.audio->stopAll();
+    m.director->purge();
+}
+
+Director& Engine::director() { return *impl_->director; }
+EventDispatcher& Engine::events() { return impl_->events; }
+TextureCache& Engine::textures() { return *impl_->textures; }
+Fonts& Engine::fonts() { return *impl_->fonts; }
+Files& Engine::files() { return impl_->files; }
+Settings& Engine::settings() { return *impl_->settings; }
+TextTable& Engine::texts() { return impl_->texts; }
+UiQueue& Engine::ui() { return *impl_->ui; }
+Trace& Engine::trace() { return *impl_->trace; }
+Audio& Engine::audio() { return *impl_->audio; }
+Host& Engine::host() { return *impl_->host; }
+Renderer& Engine::renderer() { return *impl_->renderer; }
+Scheduler& Engine::scheduler() { return impl_->scheduler; }
+ActionManager& Engine::actions() { return impl_->actions; }
+Backend& Engine::backend() { return *impl_->backend; }
+std::shared_ptr<UiQueue> Engine::uiHandle() const { return impl_->ui; }
+std::shared_ptr<Clock> Engine::clockHandle() const { return impl_->clock; }
+bool Engine::isHeadless() const { return impl_->options.headless; }
+double Engine::time() const { return impl_->clock->now(); }
+
+void Engine::touch(TouchPhase phase, Vec2 window) {
+    impl_->events.touch(phase, window, impl_->director->runningScene());
+}
+
+void Engine::frame() {
+    Impl& m = *impl_;
+    if (m.shutDown) return;
+    if (!m.backend->pumpEvents(*this)) m.director->end();
+    float dt = static_cast<float>(m.director->animationInterval());
+    if (m.options.headless) {
+        m.clock->advance(dt);
+    } else {
+        double now = m.clock->now();
+        dt = static_cast<float>(std::clamp(now - m.lastFrame, 0.0, 0.1));
+        m.lastFrame = now;
+    }
+    m.ui->drain();
+    if (m.director->isAnimating() && !m.director->hasEnded()) {
+        m.director->beginFrame(dt);
+        m.scheduler.update(dt);
+        m.actions.update(dt);
+    }
+    if (m.options.headless) m.audio->advance(dt);
+    bool wantText = m.events.textFocus() != nullptr;
+    if (wantText != m.textInput) m.backend->setTextInput(m.textInput = wantText);
+    if (m.director->isAnimating()) {
+        m.director->draw(*m.renderer);
+        m.backend->present();
+    }
+}
+
+void Engine::runFor(double seconds) {
+    Impl& m = *impl_;
+    double interval = m.director->animationInterval();
+    if (m.options.headless) {
+        long frames = std::lround(std::ceil(seconds / interval - 1e-6));
+        for (long i = 0; i < frames && !m.director->hasEnded(); ++i) frame();
+        return;
+    }
+    double end = m.clock->now() + seconds;
+    while (!m.director->hasEnded() && m.clock->now() < end) {
+        double next = m.clock->now() + interval;
+        frame();
+        double wait = next - m.clock->now();
+        if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    }
+}
+
+void Engine::run() {
+    while (!impl_->director->hasEnded()) runFor(impl_->director->animationInterval());
+}
+
+void Engine::enterBackground() { impl_->director->stopAnimation(); }
+void Engine::enterForeground() { impl_->director->startAnimation(); }
+
+Director& director() { return Engine::current().director(); }
+TextureCache& textures() { return Engine::current().textures(); }
+Audio& audio() { return Engine::current().audio(); }
+Settings& settings() { return Engine::current().settings(); }
+TextTable& texts() { return Engine::current().texts(); }
+Files& files() { return Engine::current().files(); }
+Host& host() { return Engine::current().host(); }
+Size winSize() { return Engine::current().director().winSize(); }
+
+void runOnUiThread(std::function<void()> fn) { Engine::current().ui().post(std::move(fn)); }
+
+void startDetached(std::function<void()> fn) { std::thread(std::move(fn)).detach(); }
+
+}  // namespace plat

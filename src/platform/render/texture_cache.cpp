@@ -1,0 +1,150 @@
+#include "platform/render/texture_cache.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "platform/core/node.h"
+#include "platform/core/ui_queue.h"
+#include "platform/render/renderer.h"
+#include "platform/storage/files.h"
+
+namespace plat {
+
+namespace {
+
+// Decodes to a 32-bit surface so every texture has the same pixel format.
+SDL_Surface* decode(const std::string& path) {
+    SDL_Surface* raw = IMG_Load(path.c_str());
+    if (!raw) return nullptr;
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(raw);
+    return s;
+}
+
+struct Waiter {
+    TextureCache::Callback cb;
+    std::weak_ptr<Node> owner;
+    bool owned;
+};
+
+}  // namespace
+
+// Worker threads decode files; answers go back through the UI queue. The shared state outlives
+// the cache so that a decode finishing after shutdown has somewhere harmless to land.
+struct TextureCache::Impl {
+    struct Shared {
+        std::mutex m;
+        std::condition_variable cv;
+        std::deque<std::pair<std::string, std::string>> jobs;  // key, full path
+        bool stop = false;
+        bool alive = true;
+    };
+    std::shared_ptr<Shared> shared = std::make_shared<Shared>();
+    std::vector<std::thread> workers;
+    std::unordered_map<std::string, std::vector<Waiter>> pending;
+    UiQueue& ui;
+
+    explicit Impl(UiQueue& q) : ui(q) {}
+
+    void startWorkers(TextureCache* cache) {
+        unsigned n = std::clamp(std::thread::hardware_concurrency(), 2u, 8u) - 1;
+        for (unsigned i = 0; i < n; ++i)
+            workers.emplace_back([sh = shared, cache, this] { work(sh, cache); });
+    }
+
+    void work(std::shared_ptr<Shared> sh, TextureCache* cache) {
+        for (;;) {
+            std::pair<std::string, std::string> job;
+            {
+                std::unique_lock lk(sh->m);
+                sh->cv.wait(lk, [&] { return sh->stop || !sh->jobs.empty(); });
+                if (sh->stop) return;
+                job = std::move(sh->jobs.front());
+                sh->jobs.pop_front();
+            }
+            SDL_Surface* s = decode(job.second);
+            ui.post([sh, cache, key = job.first, s] {
+                if (sh->alive) cache->finishAsync(key, s);
+                if (s) SDL_FreeSurface(s);
+            });
+        }
+    }
+
+    ~Impl() {
+        {
+            std::lock_guard lk(shared->m);
+            shared->stop = true;
+            shared->alive = false;
+        }
+        shared->cv.notify_all();
+        for (auto& t : workers) t.join();
+    }
+};
+
+TextureCache::TextureCache(Files& files, Renderer& renderer, UiQueue& ui)
+    : files_(files), renderer_(renderer), impl_(std::make_unique<Impl>(ui)) {
+    impl_->startWorkers(this);
+}
+
+TextureCache::~TextureCache() = default;
+
+TexturePtr TextureCache::addImage(const std::string& file) {
+    if (auto t = getTextureForKey(file)) return t;
+    std::string path = files_.fullPathForFilename(file);
+    if (path.empty()) return nullptr;
+    SDL_Surface* s = decode(path);
+    TexturePtr t = renderer_.makeTexture(s, file);
+    if (s) SDL_FreeSurface(s);
+    if (t) textures_[file] = t;
+    return t;
+}
+
+void TextureCache::addImageAsync(const std::string& file, Callback cb, std::weak_ptr<Node> owner) {
+    bool owned = !owner.expired();
+    if (auto t = getTextureForKey(file)) {
+        cb(t);
+        return;
+    }
+    std::string path = files_.fullPathForFilename(file);
+    if (path.empty()) {
+        cb(nullptr);
+        return;
+    }
+    auto& waiters = impl_->pending[file];
+    waiters.push_back({std::move(cb), std::move(owner), owned});
+    if (waiters.size() > 1) return;  // already being decoded
+    {
+        std::lock_guard lk(impl_->shared->m);
+        impl_->shared->jobs.emplace_back(file, path);
+    }
+    impl_->shared->cv.notify_one();
+}
+
+void TextureCache::finishAsync(const std::string& key, SDL_Surface* surface) {
+    TexturePtr t = getTextureForKey(key);
+    if (!t && surface) {
+        t = renderer_.makeTexture(surface, key);
+        if (t) textures_[key] = t;
+    }
+    auto it = impl_->pending.find(key);
+    if (it == impl_->pending.end()) return;
+    auto waiters = std::move(it->second);
+    impl_->pending.erase(it);
+    for (auto& w : waiters)
+        if (!w.owned || !w.owner.expired()) w.cb(t);
+}
+
+TexturePtr TextureCache::getTextureForKey(const std::string& file) const {
+    auto it = textures_.find(file);
+    return it == textures_.end() ? nullptr : it->second;
+}
+
+void TextureCache::removeAllTextures() { textures_.clear(); }
+
+}  // namespace plat
