@@ -1,0 +1,215 @@
+// Texture cache, labels, the text table and the UI queue.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <thread>
+
+#include "platform/core/label.h"
+#include "platform/core/sprite.h"
+#include "platform/core/ui_queue.h"
+#include "platform/render/texture_cache.h"
+#include "platform/storage/files.h"
+#include "platform/storage/text_table.h"
+#include "support/scene_harness.h"
+
+using namespace plat;
+using plimo::test::HarnessOptions;
+using plimo::test::SceneHarness;
+using plimo::test::TempDir;
+
+namespace {
+
+void writePng(const std::string& path, int w, int h) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 200, 100, 50, 255));
+    IMG_SavePNG(s, path.c_str());
+    SDL_FreeSurface(s);
+}
+
+void writeText(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
+
+// A harness whose assets folder holds a few pictures made for the test.
+struct PictureAssets {
+    TempDir dir;
+    PictureAssets() {
+        writePng(dir / "a.png", 40, 30);
+        writePng(dir / "b.png", 8, 8);
+        writeText(dir / "not_a_picture.png", "hello");
+    }
+    HarnessOptions options() const {
+        HarnessOptions o;
+        o.assetsDir = dir.path();
+        return o;
+    }
+};
+
+}  // namespace
+
+TEST(TextureCache, AsyncRequestsAreAnsweredOnceEachOnTheUiThread) {
+    PictureAssets assets;
+    SceneHarness h(assets.options());
+    auto& cache = h.engine().textures();
+    cache.addImage("b.png");
+    auto ui = std::this_thread::get_id();
+    std::map<std::string, int> answers;
+    std::map<std::string, bool> loaded;
+    bool offThread = false;
+    auto request = [&](const std::string& f) {
+        cache.addImageAsync(f, [&, f](TexturePtr t) {
+            ++answers[f];
+            loaded[f] = t != nullptr;
+            offThread |= std::this_thread::get_id() != ui;
+        });
+    };
+    request("b.png");        // cached: answered during the call
+    request("missing.png");  // no such file: answered during the call
+    EXPECT_EQ(answers["b.png"], 1);
+    EXPECT_EQ(answers["missing.png"], 1);
+    request("a.png");
+    request("a.png");  // same file twice: two answers, one decode
+    request("not_a_picture.png");
+    EXPECT_EQ(answers["a.png"], 0) << "decoded off the UI thread, answered later";
+    for (int i = 0; i < 200 && (answers["a.png"] < 2 || answers["not_a_picture.png"] < 1); ++i) {
+        h.frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    h.frames(5);
+    EXPECT_EQ(answers["a.png"], 2);
+    EXPECT_EQ(answers["not_a_picture.png"], 1);
+    EXPECT_TRUE(loaded["a.png"]);
+    EXPECT_FALSE(loaded["not_a_picture.png"]);
+    EXPECT_FALSE(loaded["missing.png"]);
+    EXPECT_FALSE(offThread);
+    EXPECT_TRUE(cache.getTextureForKey("a.png"));
+}
+
+TEST(Sprites, MissingOrBrokenPicturesGiveEmptySprites) {
+    PictureAssets assets;
+    SceneHarness h(assets.options());
+    auto ok = Sprite::create("a.png");
+    EXPECT_EQ(ok->contentSize(), Size(40, 30));
+    for (const char* f : {"missing.png", "not_a_picture.png"}) {
+        auto s = Sprite::create(f);
+        EXPECT_TRUE(s->isEmpty()) << f;
+        EXPECT_EQ(s->contentSize(), Size(0, 0)) << f;
+    }
+    EXPECT_TRUE(Sprite::createFromCache("b.png")->isEmpty()) << "cache-only lookup does not load";
+}
+
+TEST(Labels, WrapCjkAndLatinInsideTheBox) {
+    SceneHarness h;
+    auto natural = Label::create("你好世界", "Arial", 30);
+    EXPECT_GT(natural->contentSize().width, 100);
+    EXPECT_EQ(natural->lineCount(), 1);
+
+    // One character per line when the box is narrower than a character.
+    auto column = Label::create("三十六计", "fonts/huawenyuanti.ttf", 60, {10, 400}, HAlign::Center,
+                                VAlign::Center);
+    EXPECT_EQ(column->lineCount(), 4);
+    EXPECT_EQ(column->contentSize(), Size(10, 400));
+
+    auto cjk = Label::create("床前明月光疑是地上霜举头望明月低头思故乡",
+                             "Arial", 20, {100, 300});
+    EXPECT_GE(cjk->lineCount(), 4);
+    auto latin = Label::create("the quick brown fox jumps over the lazy dog", "Arial", 20, {120, 300});
+    EXPECT_GE(latin->lineCount(), 3);
+    auto longWord = Label::create("supercalifragilisticexpialidocious", "Arial", 20, {60, 300});
+    EXPECT_GE(longWord->lineCount(), 3) << "a word wider than the line is split";
+    auto paragraphs = Label::create("a\n\nb", "Arial", 20);
+    EXPECT_EQ(paragraphs->lineCount(), 3) << "an empty line between paragraphs stays";
+}
+
+TEST(Labels, AlignmentPlacesTheTextInTheBox) {
+    SceneHarness h;
+    auto layer = std::make_shared<Layer>();
+    struct Case {
+        HAlign h;
+        VAlign v;
+        float x, y;  // expected centre of the inked area, in percent of the box
+    } cases[] = {{HAlign::Left, VAlign::Top, 0.1f, 0.9f},
+                 {HAlign::Center, VAlign::Center, 0.5f, 0.5f},
+                 {HAlign::Right, VAlign::Bottom, 0.9f, 0.1f}};
+    for (const auto& c : cases) {
+        auto scene = Scene::create();
+        auto bg = ColorLayer::create({0, 0, 0, 255}, {480, 800});
+        scene->addChild(bg);
+        auto l = Label::create("字", "Arial", 40, {400, 400}, c.h, c.v);
+        l->setAnchorPoint({0, 0});
+        l->setPosition(40, 200);
+        scene->addChild(l);
+        h.engine().director().replaceScene(scene);
+        h.frames(2);
+        TempDir d;
+        ASSERT_TRUE(h.shot(d / "a.png"));
+        SDL_Surface* s = IMG_Load((d / "a.png").c_str());
+        ASSERT_TRUE(s);
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+        double sx = 0, sy = 0, n = 0;
+        for (int y = 0; y < rgba->h; ++y)
+            for (int x = 0; x < rgba->w; ++x) {
+                uint32_t p = static_cast<uint32_t*>(rgba->pixels)[y * rgba->pitch / 4 + x];
+                if (((p >> 8) & 0xFF) > 128) sx += x, sy += rgba->h - 1 - y, ++n;
+            }
+        SDL_FreeSurface(rgba);
+        SDL_FreeSurface(s);
+        ASSERT_GT(n, 0);
+        EXPECT_NEAR((sx / n - 40) / 400, c.x, 0.08) << static_cast<int>(c.h);
+        EXPECT_NEAR((sy / n - 200) / 400, c.y, 0.08) << static_cast<int>(c.v);
+    }
+}
+
+TEST(TextTable, KeysMissingKeysAndBrokenFiles) {
+    TempDir d;
+    writeText(d / "ok.plist",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+              "<key>loading</key><string>加载中&amp;</string><key>empty</key><string></string>"
+              "</dict></plist>");
+    writeText(d / "broken.plist", "<plist><dict><key>loading</key><string>oops</dict>");
+    TextTable t;
+    ASSERT_TRUE(t.loadFile(d / "ok.plist"));
+    EXPECT_EQ(t.get("loading"), "加载中&");
+    EXPECT_EQ(t.get("empty"), "");
+    EXPECT_EQ(t.get("no_such_key"), "");
+    EXPECT_FALSE(t.loadFile(d / "broken.plist"));
+    EXPECT_EQ(t.size(), 0u);
+    EXPECT_EQ(t.get("loading"), "");
+    EXPECT_FALSE(t.loadFile(d / "missing.plist"));
+    EXPECT_EQ(t.size(), 0u);
+}
+
+TEST(UiQueue, WorkFromManyThreadsRunsOnTheDrainingThread) {
+    UiQueue q;
+    std::atomic<int> posted{0};
+    int ran = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 1000; ++i) {
+                q.post([&] { ++ran; });
+                ++posted;
+            }
+        });
+    while (posted < 8000) q.drain();
+    for (auto& t : threads) t.join();
+    q.drain();
+    EXPECT_EQ(ran, 8000);
+    EXPECT_EQ(q.pending(), 0u);
+}
+
+TEST(Files, WritesAreWholeAndAssetsResolveThroughSearchPaths) {
+    TempDir a, b, w;
+    writeText(b / "x.txt", "from b");
+    Files f;
+    f.addSearchPath(a.path());
+    f.addSearchPath(b.path());
+    f.setWritablePath(w.path() + "data");
+    EXPECT_EQ(f.writablePath().back(), '/');
+    EXPECT_EQ(f.fullPathForFilename("x.txt"), b / "x.txt");
+    EXPECT_EQ(f.fullPathForFilename("missing.txt"), "");
+    ASSERT_TRUE(f.writeFile(f.writablePath() + "y.bin", std::string("a\0b", 3)));
+    EXPECT_EQ(*f.readFile(f.writablePath() + "y.bin"), std::string("a\0b", 3));
+    EXPECT_FALSE(f.readFile(f.writablePath() + "nope").has_value());
+    EXPECT_FALSE(f.writeFile(w / "no/such/dir/z", "x"));
+}
