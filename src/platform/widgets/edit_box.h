@@ -81,20 +81,24 @@ class EditBox : public Widget, public TextInputTarget {
   private:
     std::string clean(const std::string& utf8) const;
     void appendTyped(const std::string& utf8);
+    void changedByTyping();
     void refresh();
-    Vec2 caretPosition();
+    void layoutSingleLine(const std::string& shown);
+    void layoutMultiLine(const std::string& shown);
+    float lastLineWidth(const std::string& shown, int lines);
+    void restartBlink();
     void listenForOutsideTaps();
 
     NineSlice background_;
     Label* textLabel_ = nullptr;
     Label* placeholderLabel_ = nullptr;
+    Node* caret_ = nullptr;
     std::string text_, composition_, fontName_ = "Marker Felt";
     float fontSize_ = 20, placeholderSize_ = 20;
     int maxLength_ = kUnlimited;
     EditBoxInputMode mode_ = EditBoxInputMode::SingleLine;
     EditBoxDelegate* delegate_ = nullptr;
     bool editing_ = false;
-    double caretPhase_ = 0;
 };
 
 }  // namespace plat

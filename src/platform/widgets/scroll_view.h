@@ -52,13 +52,14 @@ class ScrollView : public Widget {
     void setContentOffset(Vec2 offset);
     Vec2 contentOffset() const;
     Vec2 minContainerOffset() const;
-    Vec2 maxContainerOffset() const { return {0, 0}; }
+    Vec2 maxContainerOffset() const;
     // Whether a finger is dragging or the content is still gliding or springing back.
     bool isScrolling() const { return dragging_ || moving_; }
 
     void addScrollViewEventListener(ScrollEventHandler h) { scrollHandler_ = std::move(h); }
+    // Seconds left to show a scroll bar after the last movement.
+    float scrollBarFade() const { return barFade_; }
 
-    bool hitTest(Vec2 world) const override;
     bool onTouchBegan(const Touch& t) override;
     void onTouchMoved(const Touch& t) override;
     void onTouchEnded(const Touch& t) override;
@@ -77,13 +78,12 @@ class ScrollView : public Widget {
     bool scrollsX() const { return direction_ != ScrollDirection::Vertical; }
     bool scrollsY() const { return direction_ != ScrollDirection::Horizontal; }
     Vec2 clampOffset(Vec2 o) const;
-    // Time left to show the scroll bar after the last movement.
-    float scrollBarFade() const { return barFade_; }
 
   private:
     void beginDrag(const Touch& t);
     void dragTo(const Touch& t);
-    void endDrag(bool cancelled);
+    void endDrag();
+    void moveBy(Vec2 localDelta);
     void step(float dt);
     void notify(ScrollEventType type);
     Vec2 axisMask(Vec2 v) const;
@@ -91,8 +91,8 @@ class ScrollView : public Widget {
     Node* container_ = nullptr;
     ScrollDirection direction_ = ScrollDirection::Vertical;
     bool bounce_ = false, swallow_ = true;
-    bool tracking_ = false, dragging_ = false, moving_ = false;
-    Vec2 velocity_, lastPoint_;
+    bool tracking_ = false, dragging_ = false, moving_ = false, tapCandidate_ = false;
+    Vec2 velocity_, lastPoint_, raw_;
     double lastMoveTime_ = 0;
     float barFade_ = 0;
     ScrollEventHandler scrollHandler_;

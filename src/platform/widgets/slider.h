@@ -28,7 +28,6 @@ class Slider : public Widget {
     void loadSlidBallTextures(const std::string& normal, const std::string& pressed = "",
                               const std::string& disabled = "");
     void setScale9Enabled(bool on) { scale9_ = on; }
-    void setContentSize(Size s) override;
 
     void setMaxPercent(int max);
     int getMaxPercent() const { return max_; }
