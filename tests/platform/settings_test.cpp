@@ -15,6 +15,7 @@ using plimo::test::TempDir;
 
 TEST(Settings, TypedValuesWithDefaultsSurviveReopening) {
     TempDir d;
+    const std::string tricky = std::string("诗\0句", 7) + "'; DROP TABLE settings;--";
     {
         Settings s(d / "s.sqlite");
         EXPECT_EQ(s.getInt("missing", 50), 50);
@@ -22,14 +23,14 @@ TEST(Settings, TypedValuesWithDefaultsSurviveReopening) {
         EXPECT_EQ(s.getString("missing", "dflt"), "dflt");
         s.setBool("b", false);
         s.setInt("i", -2147483647 - 1);
-        s.setString("s", std::string("诗\0句'; DROP TABLE settings;--", 37));
+        s.setString("s", tricky);
         s.setInt("i2", 7);
         s.setInt("i2", 8);  // overwritten, never duplicated
     }
     Settings s(d / "s.sqlite");
     EXPECT_FALSE(s.getBool("b", true));
     EXPECT_EQ(s.getInt("i", 0), -2147483647 - 1);
-    EXPECT_EQ(s.getString("s", ""), std::string("诗\0句'; DROP TABLE settings;--", 37));
+    EXPECT_EQ(s.getString("s", ""), tricky);
     EXPECT_EQ(s.getInt("i2", 0), 8);
     EXPECT_EQ(s.getInt("b", 42), 42) << "a value of another type reads as absent";
     EXPECT_EQ(s.all().size(), 4u);
