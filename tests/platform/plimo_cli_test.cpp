@@ -1,0 +1,82 @@
+// The plimo executable's command-line contract, run as a separate process.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "support/scene_harness.h"
+
+using plimo::test::TempDir;
+
+namespace {
+
+struct Run {
+    int status;
+    std::string output;
+};
+
+Run plimo(const std::string& args, const std::string& env = "") {
+    std::string cmd = env + " " + PLIMO_EXE + std::string(" ") + args + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    std::string out;
+    std::array<char, 4096> buf{};
+    while (size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
+    int status = pclose(p);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+std::string read(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+}  // namespace
+
+TEST(PlimoCommand, ScriptRunsHeadlessWithTraceShotAndSettings) {
+    TempDir d;
+    std::ofstream(d / "s.qa") << "# a comment\n"
+                                 "set demo_key int 42\n"
+                                 "set demo_flag bool true\n"
+                                 "set demo_text string 你好 world\n"
+                                 "wait 0.5\n"
+                                 "tap 50 50\n"
+                                 "jump 1 2\n"
+                                 "tap 50\n"
+                                 "wait 1.5\n"
+                                 "shot " + (d / "frame.png") + "\n"
+                                 "settings " + (d / "settings.json") + "\n";
+    Run r = plimo("--headless --size 360x640 --data-dir " + d.path() + "data --script " + (d / "s.qa") +
+                  " --trace " + (d / "trace.jsonl"));
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("line 7"), std::string::npos) << "malformed lines are named: " << r.output;
+    EXPECT_NE(r.output.find("line 8"), std::string::npos) << r.output;
+    std::string png = read(d / "frame.png");
+    ASSERT_GT(png.size(), 8u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+    std::string settings = read(d / "settings.json");
+    EXPECT_NE(settings.find("\"demo_key\":42"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("\"demo_flag\":true"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("\"demo_text\":\"你好 world\""), std::string::npos) << settings;
+    std::string trace = read(d / "trace.jsonl");
+    EXPECT_NE(trace.find("\"ev\":\"scene\""), std::string::npos) << trace;
+    EXPECT_NE(trace.find("\"t\":"), std::string::npos);
+}
+
+TEST(PlimoCommand, NoDisplayNamesTheHeadlessOption) {
+    TempDir d;
+    Run r = plimo("--data-dir " + d.path(), "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11");
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.output.find("--headless"), std::string::npos) << r.output;
+}
+
+TEST(PlimoCommand, BadOptionsAreRefusedWithUsage) {
+    for (const char* args : {"--size 12", "--size axb", "--bogus", "--script"}) {
+        Run r = plimo(std::string("--headless ") + args);
+        EXPECT_EQ(r.status, 2) << args;
+        EXPECT_NE(r.output.find("usage"), std::string::npos) << args;
+    }
+}
