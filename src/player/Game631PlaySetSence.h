@@ -1,0 +1,14 @@
+#pragma once
+
+#include <memory>
+
+#include "player/PlaySetSence.h"
+
+// The play-mode settings of the stratagem story player.
+class Game631PlaySetSence : public PlaySetSence {
+  public:
+    static int id;  // the item to return to
+    static std::shared_ptr<plat::Scene> createScene(int id);
+    static std::shared_ptr<Game631PlaySetSence> create();
+    Game631PlaySetSence();
+};
