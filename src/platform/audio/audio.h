@@ -14,7 +14,7 @@ class UiQueue;
 // onto the SDL audio device (window) or a silent virtual device whose playback advances with the
 // virtual clock (headless). Every call is made on the UI thread; finish handlers are called there.
 class Audio {
-public:
+  public:
     static constexpr int kInvalidId = -1;
     enum class State { Error = -1, Initialising = 0, Playing = 1, Paused = 2 };
     using FinishHandler = std::function<void(int id, const std::string& file)>;
@@ -35,6 +35,7 @@ public:
 
     // Effects: several may overlap.
     void preloadEffect(const std::string& file);
+    // pitch 0.25..4 scales the playback rate; pan -1..1; gain 0..1.
     void playEffect(const std::string& file, bool loop = false, float pitch = 1.0f,
                     float pan = 0.0f, float gain = 1.0f);
     void stopAllEffects();
@@ -48,17 +49,19 @@ public:
     void resume(int id);
     void stop(int id);
     void stopAll();
-    // Seconds; -1.0 until known.
+    // Seconds; -1.0 until known (and for an unknown id).
     float duration(int id) const;
     float currentTime(int id) const;
+    // Seeks a playing or paused track (clamped to its duration); false for an unknown id.
     bool setCurrentTime(int id, float seconds);
 
-    // Virtual device: mixes `seconds` of playback (called by the headless frame loop).
+    // Virtual device (or no sound card): mixes `seconds` of playback, so the frame loop can call
+    // it every frame. Does nothing while a sound card plays in real time.
     void advance(double seconds);
 
-private:
+  private:
     struct Impl;
-    std::unique_ptr<Impl> impl_;
+    std::shared_ptr<Impl> impl_;  // shared with finish deliveries still queued
 };
 
 }  // namespace plat
