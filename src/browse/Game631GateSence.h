@@ -1,12 +1,9 @@
 #pragma once
 
-#include <memory>
+#include "browse/StoryGateSence.h"
 
-#include "app/BaseSence.h"
-
-// The story list of collection 631.
-class Game631GateSence : public BaseSence {
-public:
-    static int itemId;  // the story to centre
-    static std::shared_ptr<plat::Scene> createScene(int id);
+// The list of the 36 stratagem stories.
+class Game631GateSence final : public StoryGateFamily<Game631GateSence> {
+  public:
+    static const StoryShelf& shelf();
 };

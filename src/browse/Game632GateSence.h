@@ -1,12 +1,9 @@
 #pragma once
 
-#include <memory>
+#include "browse/StoryGateSence.h"
 
-#include "app/BaseSence.h"
-
-// The story list of collection 632.
-class Game632GateSence : public BaseSence {
-public:
-    static int itemId;  // the story to centre
-    static std::shared_ptr<plat::Scene> createScene(int id);
+// The list of the 24 filial-piety stories.
+class Game632GateSence final : public StoryGateFamily<Game632GateSence> {
+  public:
+    static const StoryShelf& shelf();
 };

@@ -1,0 +1,67 @@
+#include "app/BaseSence.h"
+
+#include <cstdlib>
+#include <ctime>
+
+#include "app/sounds.h"
+#include "platform/core/fit.h"
+#include "platform/core/sprite.h"
+#include "platform/engine.h"
+#include "platform/input/event_dispatcher.h"
+#include "platform/storage/text_table.h"
+
+bool BaseSence::init() {
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    applyMusicRule();
+    win_ = plat::winSize();
+    texts_ = &plat::texts();
+    buildElements();
+    listen();
+    schedule([this](float dt) { tick(dt); }, tickInterval(), "tick");
+    return true;
+}
+
+void BaseSence::applyMusicRule() {
+    sound::stopMusic();
+}
+
+void BaseSence::keyReleased(int code) {
+    if (code == plat::keys::kBack) keyback();
+}
+
+void BaseSence::listen() {
+    auto& events = plat::Engine::current().events();
+    events.addTouchListener(this,
+                            {
+                                .onBegan =
+                                    [this](const plat::Touch& t) {
+                                        touchBegan(t);
+                                        return true;
+                                    },
+                                .onMoved = [this](const plat::Touch& t) { touchMoved(t); },
+                                .onEnded = [this](const plat::Touch& t) { touchEnded(t); },
+                                .onCancelled = [this](const plat::Touch& t) { touchCancelled(t); },
+                            });
+    events.addKeyListener(this, {.onKeyReleased = [this](int code) { keyReleased(code); }});
+}
+
+const std::string& BaseSence::text(const std::string& key) const {
+    return texts_->get(key);
+}
+
+plat::Sprite* BaseSence::addPicture(const std::string& file, float px, float py, float k, int z) {
+    auto* s = add(plat::Sprite::create(file), z);
+    plat::fit::place(*s, win_, px, py, k);
+    return s;
+}
+
+plat::Sprite* BaseSence::addCachedPicture(const std::string& file, float px, float py, float k,
+                                          int z) {
+    auto* s = add(plat::Sprite::createFromCache(file), z);
+    plat::fit::place(*s, win_, px, py, k);
+    return s;
+}
+
+bool BaseSence::hits(const plat::Node* node, plat::Vec2 point) {
+    return node && node->worldBoundingBox().contains(point);
+}

@@ -1,0 +1,179 @@
+#include "app/LoadingSence.h"
+
+#include <cstdio>
+
+#include "app/sounds.h"
+#include "menu/MenuSence.h"
+#include "platform/audio/audio.h"
+#include "platform/core/director.h"
+#include "platform/core/fit.h"
+#include "platform/core/label.h"
+#include "platform/core/sprite.h"
+#include "platform/engine.h"
+#include "platform/render/texture_cache.h"
+#include "platform/storage/files.h"
+#include "platform/storage/text_table.h"
+
+int LoadingSence::objNum = 3;
+
+namespace {
+
+constexpr char kBackground[] = "menubg.png";
+
+const char* const kSinglePictures[] = {
+    "btn_exit.png",
+    "btn_fallback.png",
+    "btn_main.png",
+    "btn_next.png",
+    "btn_prev.png",
+    "btn_retry.png",
+    "btn_sound_close.png",
+    "btn_sound_open.png",
+    "btn_start.png",
+    "btn_start1.png",
+    "ball.png",
+    "ball_selected.png",
+    "game_bushu.png",
+    "game_gate.png",
+    "game_jilu.png",
+    "game_time.png",
+    "game_star.png",
+    "game_top.png",
+    "game_top_small.png",
+    "gatebg.png",
+    "menubg.png",
+    "progess.png",
+    "progessbg.png",
+    "resultbg.png",
+    "resultbg_fail.png",
+    "resultbg_finish.png",
+    "resultbg_success.png",
+    "sunshine.png",
+    "yszc_bg.png",
+    "yszc_btn_cancel.png",
+    "yszc_btn_ok.png",
+    "yszc_showbtn1.png",
+    "yszc_showbtn2.png",
+    "yszc_blackbg.png",
+    "yszc_btn_back.png",
+    "yszc_btn_second_exit.png",
+    "yszc_btn_second_ok.png",
+    "yszc_btn_second_base.png",
+};
+
+struct Series {
+    const char* prefix;
+    int count;
+};
+const Series kNumberedPictures[] = {
+    {"bigboom_", 3}, {"fog_", 4}, {"firework", 6}, {"title_", 8}, {"gatebg_", 3},
+};
+
+}  // namespace
+
+std::shared_ptr<plat::Scene> LoadingSence::createScene() {
+    auto scene = plat::Scene::create();
+    if (auto layer = create()) scene->addChild(layer);
+    return scene;
+}
+
+std::shared_ptr<LoadingSence> LoadingSence::create() {
+    auto layer = std::make_shared<LoadingSence>();
+    return layer->init() ? layer : nullptr;
+}
+
+std::vector<std::string> LoadingSence::preloadedPictures() {
+    std::vector<std::string> names(std::begin(kSinglePictures), std::end(kSinglePictures));
+    char name[255];
+    for (const Series& s : kNumberedPictures)
+        for (int i = 1; i <= s.count; ++i) {
+            std::snprintf(name, sizeof name, "%s%d%s", s.prefix, i, ".png");
+            names.emplace_back(name);
+        }
+    return names;
+}
+
+// No random seed, music, listeners or tick here: the back key does nothing while loading.
+bool LoadingSence::init() {
+    win_ = plat::winSize();
+    texts_ = &plat::texts();
+    addBackground();
+    addLabel(texts_->get("loading"), 55);
+    progress_ = addLabel("0%", 48);
+    requestPictures();
+    plat::audio().preloadEffect(sound::kClick);
+    return true;
+}
+
+void LoadingSence::addBackground() {
+    plat::textures().addImage(kBackground);
+    auto* bg = add(plat::Sprite::createFromCache(kBackground), -1);
+    plat::fit::place(*bg, win_, 50, 50, 1);
+}
+
+plat::Label* LoadingSence::addLabel(const std::string& text, float py) {
+    auto* label =
+        add(plat::Label::create(text, "Arial", 30, {}, plat::HAlign::Left, plat::VAlign::Top));
+    plat::fit::place(*label, win_, 50, py, 1);
+    return label;
+}
+
+// Cached or missing pictures are answered during the request, so the count may move before the
+// scene first draws.
+void LoadingSence::requestPictures() {
+    auto names = preloadedPictures();
+    total_ = static_cast<int>(names.size());
+    loaded_ = 0;
+    std::weak_ptr<plat::Node> self = shared_from_this();
+    for (const auto& name : names)
+        plat::textures().addImageAsync(
+            name,
+            [self](plat::TexturePtr t) {
+                if (auto layer = self.lock()) static_cast<LoadingSence&>(*layer).loadingCallBack(t);
+            },
+            self);
+}
+
+void LoadingSence::loadingCallBack(plat::TexturePtr /*texture*/) {
+    ++loaded_;
+    showPercent();
+    if (loaded_ != total_) return;
+    // Every answer may arrive while the scene is still being built (all pictures cached or
+    // missing); the menu then follows as soon as this scene runs.
+    if (isRunning())
+        handOver();
+    else
+        handOverDue_ = true;
+}
+
+void LoadingSence::showPercent() {
+    int percent = static_cast<int>(static_cast<float>(loaded_) / static_cast<float>(total_) * 100);
+    char text[255];
+    std::snprintf(text, sizeof text, "%d%%", percent);
+    progress_->setString(text);
+}
+
+void LoadingSence::onEnter() {
+    plat::Layer::onEnter();
+    if (handOverDue_) handOver();
+}
+
+void LoadingSence::handOver() {
+    handOverDue_ = false;
+    plat::director().replaceScene(MenuSence::createScene(), plat::Transition::None);
+    plat::startDetached([files = plat::files()] { preDBThread(files); });
+}
+
+void LoadingSence::preDBThread(plat::Files files) {
+    if (isFileExistInWritablePath(files, kDatabase)) return;
+    copyFileToWritablePath(files, kDatabase);
+}
+
+bool LoadingSence::isFileExistInWritablePath(const plat::Files& files, const std::string& name) {
+    return files.isFileExist(files.writablePath() + name);
+}
+
+bool LoadingSence::copyFileToWritablePath(const plat::Files& files, const std::string& name) {
+    auto data = files.readAsset(name);
+    return data && files.writeFile(files.writablePath() + name, *data);
+}

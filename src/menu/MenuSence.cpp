@@ -1,0 +1,278 @@
+#include "menu/MenuSence.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+
+#include "app/GameUtil.h"
+#include "app/settings_keys.h"
+#include "browse/GateSence.h"
+#include "platform/actions/action.h"
+#include "platform/audio/audio.h"
+#include "platform/core/clock.h"
+#include "platform/core/director.h"
+#include "platform/core/fit.h"
+#include "platform/core/label.h"
+#include "platform/core/sprite.h"
+#include "platform/core/ui_queue.h"
+#include "platform/engine.h"
+#include "platform/host/host.h"
+#include "platform/render/texture_cache.h"
+
+int MenuSence::baseModeConfirmShowdCount = 0;
+
+namespace {
+
+constexpr char kTimeUpSound[] = "parentgate_fcm_timeup.mp3";
+constexpr double kEndAfterTimeUp = 4.0;
+
+struct Spot {
+    float x, y;
+};
+// Title characters 1 to 8: two rows of four.
+constexpr Spot kTitleSpots[] = {{14, 80}, {38, 80}, {62, 80}, {86, 80},
+                                {14, 65}, {38, 65}, {62, 65}, {86, 65}};
+
+}  // namespace
+
+std::shared_ptr<plat::Scene> MenuSence::createScene() {
+    return app::sceneWith<MenuSence>();
+}
+
+std::shared_ptr<MenuSence> MenuSence::create() {
+    return app::createLayer<MenuSence>();
+}
+
+void MenuSence::applyMusicRule() {
+    if (GameUtil::isSoundOpen) sound::startMusic(sound::kMenuMusic);
+}
+
+void MenuSence::buildElements() {
+    takeSoundPictures();
+    ensureUserId();
+    addMenuElements();
+    listTargets();
+    runStartCheck();
+}
+
+void MenuSence::takeSoundPictures() {
+    soundOnPicture_ = plat::textures().getTextureForKey("btn_sound_open.png");
+    soundOffPicture_ = plat::textures().getTextureForKey("btn_sound_close.png");
+}
+
+// Six random digits, then the seconds since 1970: made once per installation.
+void MenuSence::ensureUserId() {
+    if (!setting::get(setting::kUserId).empty()) return;
+    std::uniform_int_distribution<int> sixDigits(100000, 999999);
+    std::string id = std::to_string(sixDigits(sharedRandomEngine())) +
+                     std::to_string(static_cast<long long>(DateUtils::getMillSecond()));
+    setting::set(setting::kUserId, id);
+}
+
+void MenuSence::addMenuElements() {
+    background_ = addCachedPicture("menubg.png", 50, 50, 1, -1);
+    soundButton_ = add(
+        plat::Sprite::createWithTexture(GameUtil::isSoundOpen ? soundOnPicture_ : soundOffPicture_),
+        1);
+    plat::fit::place(*soundButton_, win_, 90, 7, 1);
+    exitButton_ = addCachedPicture("btn_exit.png", 10, 7, 1, 1);
+    startButton_ = addCachedPicture("btn_start1.png", 50, 23, 1, 1);
+    plat::fit::uniformScale(*startButton_, win_, 0.8f);
+    scaleBigToSmallRepeat(startButton_);
+    sun_ = addCachedPicture("sunshine.png", 50, 73, 0.6f);
+    addTitleSprite();
+    myButton_ = addPulsingPicture("my_menu_btn.png", 91, 52, 0.3f, false);
+    addIcpLine();
+    privacyButton1_ = addPulsingPicture("yszc_showbtn1.png", 9, 52, 0.3f, true);
+    privacyButton2_ = addPulsingPicture("yszc_showbtn2.png", 9, 46, 0.3f, true);
+    guardianButton_ = addPulsingPicture("parentgate_menu_btn_set.png", 9, 40, 0.3f, false);
+    reportButton_ = addPulsingPicture("c_jubao_show_btn.png", 9, 34, 0.3f, false);
+}
+
+plat::Sprite* MenuSence::addPulsingPicture(const std::string& file, float px, float py, float k,
+                                           bool cached) {
+    plat::Sprite* s = cached ? addCachedPicture(file, px, py, k) : addPicture(file, px, py, k);
+    scaleBigToSmallRepeat(s);
+    return s;
+}
+
+void MenuSence::addIcpLine() {
+    icpBackground_ = addPicture("app_beian_number_bg.png", 50, 2.5f, 1);
+    plat::fit::scale(*icpBackground_, win_, 0.55f, 0.82f);
+    auto* line = add(plat::Label::create(text("app_beian_number"), "Arial", 36));
+    plat::fit::place(*line, win_, 50, 2.5f, 0.5f);
+    line->setTextColor(plat::Color3B::white());
+}
+
+// The menu's own targets in the order a touch tests them; the first hit acts. The exit and start
+// buttons are hit even when hidden. The consent dialog, the parent gate, the My centre and the
+// report scene are not part of the app yet: their targets play the click only.
+void MenuSence::listTargets() {
+    using sound::Click;
+    targets_ = {
+        {soundButton_, true, Click::None, &MenuSence::switchSound},
+        {exitButton_, false, Click::None, &MenuSence::exitNow},
+        {privacyButton1_, true, Click::IfSoundOn, nullptr},
+        {privacyButton2_, true, Click::IfSoundOn, nullptr},
+        {guardianButton_, true, Click::Always, nullptr},
+        {myButton_, true, Click::Always, nullptr},
+        {reportButton_, true, Click::IfSoundOn, nullptr},
+        {icpBackground_, true, Click::IfSoundOn, &MenuSence::openIcpSite},
+        {startButton_, false, Click::IfSoundOn, &MenuSence::gotoGateSenceAndStartFCM},
+    };
+}
+
+// Decides which start dialog the consent controls show; with no consent dialogs in the app yet,
+// none is shown.
+void MenuSence::runStartCheck() {}
+
+void MenuSence::addTitleSprite() {
+    rotate(sun_);
+    char name[255];
+    for (int n = 1; n <= 8; ++n) {
+        std::snprintf(name, sizeof name, "%s%d%s", "title_", n, ".png");
+        const Spot& at = kTitleSpots[n - 1];
+        auto* title = addCachedPicture(name, at.x, at.y, 0.55f);
+        title->setTag(n);
+        titleSprites[n] = title;
+    }
+    titleMove(1);
+}
+
+// One character swells and shrinks for 1 s, then the next one; after 8 comes 1.
+void MenuSence::titleMove(int number) {
+    auto it = titleSprites.find(number);
+    if (it == titleSprites.end()) return;
+    auto grow = plat::scaleBy(0.5f, 1.1f);
+    auto shrink = grow->reverse();
+    it->second->runAction(
+        plat::sequence(std::move(grow), std::move(shrink),
+                       plat::callFuncN([this](plat::Node* s) { titleMoveCallback(s); })));
+}
+
+void MenuSence::titleMoveCallback(plat::Node* sprite) {
+    int t = sprite->tag();
+    titleMove(t < 8 ? t + 1 : 1);
+}
+
+void MenuSence::scaleBigToSmallRepeat(plat::Node* sprite) {
+    auto grow = plat::scaleBy(0.6f, 1.1f);
+    auto shrink = grow->reverse();
+    sprite->runAction(plat::repeatForever(plat::sequence(std::move(grow), std::move(shrink))));
+}
+
+void MenuSence::rotate(plat::Node* node) {
+    node->runAction(plat::repeatForever(plat::rotateBy(2.0f, 180)));
+}
+
+void MenuSence::tick(float /*dt*/) {
+    runAnimOnce("firework", 6, range_random(5, 95), range_random(40, 90), 0.8f, 0.2f);
+}
+
+void MenuSence::runAnimOnce(const std::string& name, int count, float xPercent, float yPercent,
+                            float scale, float delay) {
+    char file[255];
+    plat::Animation animation;
+    for (int i = 1; i <= count; ++i) {
+        std::snprintf(file, sizeof file, "%s%d%s", name.c_str(), i, ".png");
+        animation.frames.push_back(plat::textures().getTextureForKey(file));
+    }
+    animation.delayPerUnit = delay;
+    animation.restoreOriginalFrame = false;
+    auto* sprite = add(plat::Sprite::createWithTexture(animation.frames.front()), 3);
+    plat::fit::place(*sprite, win_, xPercent, yPercent, scale);
+    sprite->runAction(plat::sequence(plat::animate(std::move(animation)), plat::removeSelf()));
+}
+
+int MenuSence::range_random(int a, int b) {
+    return a + std::rand() % (b - a + 1);
+}
+
+bool MenuSence::isShowPop() const {
+    return firstStartShown || secondStartShown || baseModeConfirmShown || age14ConfirmShown ||
+           parentConfirmShown || parentVerifyShown || loadingShown;
+}
+
+// An open dialog takes the touch and tests its own targets; the menu's targets act only when
+// none is open.
+void MenuSence::touchBegan(const plat::Touch& t) {
+    if (isShowPop()) return;
+    touchMenuTargets(t.location);
+}
+
+void MenuSence::touchMenuTargets(plat::Vec2 p) {
+    for (const Target& target : targets_) {
+        if (target.onlyWhenVisible && !target.node->isVisibleInTree()) continue;
+        if (!hits(target.node, p)) continue;
+        sound::click(target.click);
+        if (target.act) (this->*target.act)();
+        return;
+    }
+}
+
+void MenuSence::switchSound() {
+    if (GameUtil::isSoundOpen) {
+        GameUtil::isSoundOpen = false;
+        sound::stopMusic();
+        soundButton_->setTexture(soundOffPicture_);
+        return;
+    }
+    sound::click(sound::Click::Always);
+    GameUtil::isSoundOpen = true;
+    plat::audio().setBackgroundMusicVolume(0.5f);
+    plat::audio().playBackgroundMusic(sound::kMenuMusic, true);
+    soundButton_->setTexture(soundOnPicture_);
+}
+
+void MenuSence::exitNow() {
+    plat::director().end();
+}
+
+void MenuSence::openIcpSite() {
+    plat::host().openUrl(PLIMO_ICP_SITE);
+}
+
+void MenuSence::keyReleased(int code) {
+    if (code == plat::keys::kBack && !isShowPop()) keyback();
+}
+
+void MenuSence::keyback() {
+    plat::director().end();
+}
+
+// Runs on the background, which lives as long as the scene whether or not it is shown.
+void MenuSence::doDelayExit() {
+    background_->runAction(plat::sequence(
+        plat::delay(0.2f), plat::callFuncN([this](plat::Node* n) { doDelayExitCallback(n); })));
+}
+
+void MenuSence::doDelayExitCallback(plat::Node* /*node*/) {
+    plat::director().end();
+}
+
+void MenuSence::gotoGateSenceAndStartFCM() {
+    if (!GameUtil::isFcmThreadStart) {
+        GameUtil::isFcmThreadStart = true;
+        GameUtil::fcmMinute = setting::get(setting::kUserSelectedPercent) + 10;
+        auto& engine = plat::Engine::current();
+        FcmTimer timer{engine.clockHandle(), engine.uiHandle(), engine.time()};
+        plat::startDetached([timer] { startFangChenMiThread(timer); });
+    }
+    plat::director().replaceScene(GateSence::createScene(setting::get(setting::kSavedItemNo), true),
+                                  plat::Transition::Fade, 1.0f);
+}
+
+// The sleeps end early only when the engine shuts down; the thread then stops without touching
+// it. Wake-ups are measured from the start so that they do not drift with thread scheduling.
+void MenuSence::startFangChenMiThread(FcmTimer timer) {
+    int minutes = GameUtil::fcmMinute;
+    double timeUpAt = timer.startedAt + (minutes >= 1 ? minutes * 60.0 : 0.0);
+    if (!timer.clock->sleepFor(timeUpAt - timer.clock->now())) return;
+    timer.ui->post([] {
+        plat::audio().stopAllEffects();
+        sound::stopMusic();
+        plat::audio().playBackgroundMusic(kTimeUpSound, false);
+    });
+    if (!timer.clock->sleepFor(timeUpAt + kEndAfterTimeUp - timer.clock->now())) return;
+    timer.ui->post([] { plat::director().end(); });
+}
