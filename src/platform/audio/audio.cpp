@@ -378,10 +378,14 @@ void Audio::advance(double seconds) {
     a.virtualFrames = target;
     while (remaining > 0) {
         const size_t n = size_t(std::min<int64_t>(remaining, kMixBlock));
-        std::fill_n(a.block.begin(), n * 2, 0.0f);
-        if (!a.mix(a.block.data(), n)) break;
+        if (!render(a.block.data(), n)) break;
         remaining -= int64_t(n);
     }
+}
+
+bool Audio::render(float* out, size_t frames) {
+    std::fill_n(out, frames * 2, 0.0f);
+    return !impl_->output && impl_->mix(out, frames);
 }
 
 }  // namespace plat

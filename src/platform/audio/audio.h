@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,8 +12,9 @@ class Trace;
 class UiQueue;
 
 // Background music, sound effects and voice tracks, decoded from mp3 and mixed by our own mixer
-// onto the SDL audio device (window) or a silent virtual device whose playback advances with the
-// virtual clock (headless). Every call is made on the UI thread; finish handlers are called there.
+// onto the SDL audio device (window; a silent real-time device when there is no sound card) or a
+// virtual device whose playback advances with the virtual clock (headless). Every call is made on
+// the UI thread; finish handlers are called there.
 class Audio {
   public:
     static constexpr int kInvalidId = -1;
@@ -55,9 +57,13 @@ class Audio {
     // Seeks a playing or paused track (clamped to its duration); false for an unknown id.
     bool setCurrentTime(int id, float seconds);
 
-    // Virtual device (or no sound card): mixes `seconds` of playback, so the frame loop can call
-    // it every frame. Does nothing while a sound card plays in real time.
+    // Virtual device: mixes `seconds` of playback (samples discarded); the frame loop calls it
+    // every frame. Does nothing while an SDL device plays in real time.
     void advance(double seconds);
+    // Virtual device: overwrites `out` with `frames` stereo frames at 44100 Hz of the mix, as
+    // advance() makes and discards them, so that a headless run can listen. Returns whether
+    // anything is still playing.
+    bool render(float* out, size_t frames);
 
   private:
     struct Impl;

@@ -9,8 +9,27 @@
 
 namespace plat::audio {
 
+namespace {
+
+// Starts SDL's audio with the given driver (nullptr: SDL's choice, which the environment may set).
+bool initAudio(const char* driver) {
+    if (!driver) return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);
+    const bool ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    return ok;
+}
+
+}  // namespace
+
 std::unique_ptr<SdlOutput> SdlOutput::open(Mix mix) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
+    if (auto output = openOn(nullptr, mix)) return output;
+    // No sound card: SDL's silent device still consumes samples in real time.
+    return openOn("dummy", std::move(mix));
+}
+
+std::unique_ptr<SdlOutput> SdlOutput::openOn(const char* driver, Mix mix) {
+    if (!initAudio(driver)) return nullptr;
     std::unique_ptr<SdlOutput> output(new SdlOutput(std::move(mix)));
     SDL_AudioSpec want{};
     want.freq = kOutputRate;

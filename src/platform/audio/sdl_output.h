@@ -13,7 +13,7 @@ class SdlOutput {
     // `mix` adds `frames` stereo frames to a zeroed buffer.
     using Mix = std::function<void(float* out, size_t frames)>;
 
-    // nullptr when no audio device can be opened.
+    // The default device, else SDL's silent one; nullptr when neither opens.
     static std::unique_ptr<SdlOutput> open(Mix mix);
     ~SdlOutput();  // stops the audio thread before returning
     SdlOutput(const SdlOutput&) = delete;
@@ -21,6 +21,7 @@ class SdlOutput {
 
   private:
     explicit SdlOutput(Mix mix) : mix_(std::move(mix)) {}
+    static std::unique_ptr<SdlOutput> openOn(const char* driver, Mix mix);
     static void fill(void* self, uint8_t* stream, int bytes);
 
     Mix mix_;
