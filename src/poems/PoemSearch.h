@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "poems/PoemResults.h"
+#include "poems/ResourcesDbSqliteManager.h"
+
+// The poem search shared by the search and detail scenes: every poem with its author (a poem
+// without one is listed with an empty name), filtered by the non-empty inputs, all of them
+// required, each as "contains" through LIKE with its pattern bound, in ascending poem id order.
+namespace poem_search {
+
+inline constexpr char kDatabase[] = "gushici.db";
+
+struct Query {
+    std::string sql;
+    std::vector<std::string> params;
+};
+Query build(const std::string& author, const std::string& title, const std::string& verse);
+
+// Open, query, close: rows of "id", "d_title", "d_name"; empty when the database cannot open.
+DbRows rows(ResourcesDbSqliteManager& db, const std::string& author, const std::string& title,
+            const std::string& verse);
+// The same rows, packed.
+PoemResults packed(ResourcesDbSqliteManager& db, const std::string& author,
+                   const std::string& title, const std::string& verse);
+// The same, with the inputs of the last search in the settings.
+PoemResults packedFromSettings(ResourcesDbSqliteManager& db);
+
+// The row of one poem joined with its author, "" columns when there is none.
+DbRow detail(ResourcesDbSqliteManager& db, int id);
+
+}  // namespace poem_search
