@@ -26,8 +26,8 @@ struct Recorder : EditBoxDelegate {
 class EditBoxTest : public ::testing::Test {
   protected:
     EditBox* makeBox(EditBoxInputMode mode, int maxLength) {
-        auto* b = layer->add(
-            EditBox::create({300, 100}, picture(dir, "bg.png", 30, 30, {250, 250, 250, 255})));
+        auto* b = layer->add(EditBox::create(
+            {300, 100}, picture(dir.path(), "bg.png", 30, 30, {250, 250, 250, 255})));
         b->setPosition(240, 400);
         b->setFont("Marker Felt", 30);
         b->setPlaceHolder("type here");

@@ -30,7 +30,7 @@ class WidgetTest : public ::testing::Test {
         h.drag(X(from.x), Y(from.y), X(to.x), Y(to.y), steps);
     }
     std::string pic(const std::string& name, int w, int hgt, Color4B c = {200, 40, 40, 255}) {
-        return picture(dir, name, w, hgt, c);
+        return picture(dir.path(), name, w, hgt, c);
     }
     // A container of the given size holding a button that fills it, as list items are made.
     std::shared_ptr<Layout> card(Size s, std::vector<TouchEventType>* log = nullptr) {

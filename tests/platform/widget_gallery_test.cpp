@@ -1,0 +1,98 @@
+// A screenshot of every widget on one screen, checked at a few telling pixels.
+#include <gtest/gtest.h>
+
+#include "widget_gallery.h"
+#include "widget_support.h"
+
+using namespace plat;
+using plimo::test::SceneHarness;
+using plimo::test::TempDir;
+using plimo::test::WidgetGallery;
+
+namespace {
+
+// Pixels of a saved screenshot, addressed in window coordinates (origin bottom-left).
+class Shot {
+  public:
+    explicit Shot(const std::string& path) : s_(IMG_Load(path.c_str())) {
+        if (s_) conv_ = SDL_ConvertSurfaceFormat(s_, SDL_PIXELFORMAT_RGBA32, 0);
+    }
+    ~Shot() {
+        SDL_FreeSurface(conv_);
+        SDL_FreeSurface(s_);
+    }
+    bool ok() const { return conv_ != nullptr; }
+    Color4B at(int x, int y) const {
+        auto* row = static_cast<uint8_t*>(conv_->pixels) + (conv_->h - 1 - y) * conv_->pitch;
+        uint8_t* p = row + 4 * x;
+        return {p[0], p[1], p[2], p[3]};
+    }
+    // Whether the colour is within `tol` of the expected one on every channel.
+    bool near(int x, int y, Color4B want, int tol = 12) const {
+        Color4B c = at(x, y);
+        return std::abs(c.r - want.r) <= tol && std::abs(c.g - want.g) <= tol &&
+               std::abs(c.b - want.b) <= tol;
+    }
+    // Number of pixels in the rectangle whose mean channel is below `level` (text on light ground).
+    int darkPixels(int x0, int y0, int x1, int y1, int level = 100) const {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) n += at(x, y).r + at(x, y).g + at(x, y).b < 3 * level;
+        return n;
+    }
+
+  private:
+    SDL_Surface* s_;
+    SDL_Surface* conv_ = nullptr;
+};
+
+constexpr Color4B kWhite{255, 255, 255, 255}, kGreen{0, 200, 0, 255}, kGrey{120, 120, 120, 255},
+    kBlue{0, 0, 230, 255}, kOrange{240, 160, 40, 255}, kBorder{60, 30, 0, 255},
+    kRadioOn{220, 0, 0, 255}, kRadioOff{150, 150, 150, 255}, kCard0{0, 120, 0, 255};
+
+TEST(WidgetGallery, EveryWidgetIsDrawnWhereAPersonWouldExpectIt) {
+    SceneHarness h;
+    TempDir pictures;
+    h.run(WidgetGallery::createScene(pictures.path()));
+    auto* g = h.running<WidgetGallery>();
+    ASSERT_NE(g, nullptr);
+    h.tap(50, 25);  // focus the typed box: its caret shows
+    const std::string path = std::string(PLIMO_BINARY_DIR) + "/widget_gallery.png";
+    ASSERT_TRUE(h.shot(path));
+    Shot shot(path);
+    ASSERT_TRUE(shot.ok());
+
+    // Slider at 50 %: progress colour reaches the thumb, bar colour beyond it.
+    EXPECT_TRUE(shot.near(150, 300, kGreen));
+    EXPECT_TRUE(shot.near(228, 300, kGreen)) << "progress runs up to the thumb's edge";
+    EXPECT_TRUE(shot.near(240, 300, kBlue)) << "thumb at the middle of the bar";
+    EXPECT_TRUE(shot.near(252, 300, kGrey));
+    EXPECT_TRUE(shot.near(330, 300, kGrey));
+
+    // Nine-slice button 120 x 60 from (180, 690): a 4-pixel border kept thin when stretched.
+    EXPECT_TRUE(shot.near(182, 692, kBorder));
+    EXPECT_TRUE(shot.near(297, 748, kBorder));
+    EXPECT_TRUE(shot.near(188, 700, kOrange)) << "the border is not stretched";
+    EXPECT_GT(shot.darkPixels(225, 705, 255, 735), 20) << "the title is drawn";
+
+    // Radio pair on the panel: first selected.
+    EXPECT_TRUE(shot.near(70, 600, kRadioOn));
+    EXPECT_TRUE(shot.near(170, 600, kRadioOff));
+    EXPECT_TRUE(shot.near(30, 570, {200, 220, 255, 255})) << "the panel's background";
+
+    // List: first card at the top, the content below the list is clipped away.
+    EXPECT_TRUE(shot.near(360, 610, kCard0));
+    EXPECT_TRUE(shot.near(360, 435, kWhite)) << "no card below the list's bottom edge";
+
+    // Scroll view: text at its top, none below its bottom edge.
+    EXPECT_GT(shot.darkPixels(22, 480, 200, 520), 20);
+    EXPECT_EQ(shot.darkPixels(22, 340, 200, 395), 0);
+
+    // Edit boxes: text and caret in the focused one, grey placeholder in the empty one.
+    ASSERT_TRUE(g->typed->isEditing());
+    EXPECT_GT(shot.darkPixels(95, 185, 380, 215), 40);
+    EXPECT_EQ(shot.darkPixels(95, 85, 380, 115), 0) << "no caret or black text in the empty box";
+    EXPECT_GT(shot.darkPixels(95, 85, 380, 115, 200), 40) << "grey placeholder text is drawn";
+}
+
+}  // namespace
