@@ -40,8 +40,8 @@ void Channel::setPitch(float pitch) {
 size_t Channel::mixInto(float* out, size_t frames) {
     size_t i = 0;
     for (; i < frames; ++i) {
-        size_t at = size_t(head_);
-        while (at + 1 >= have_ && refill()) at = size_t(head_);
+        fillAhead();
+        const size_t at = size_t(head_);
         if (at >= have_) break;
         const float* a = &buffer_[at * 2];
         float l = a[0];
@@ -72,17 +72,17 @@ bool Channel::seek(int64_t frame) {
     return true;
 }
 
-// Drops the frames behind the read head and appends the next block; false once nothing more
-// can come.
-bool Channel::refill() {
-    if (sourceEnded_) return false;
-    const size_t drop = std::min(size_t(head_), have_);
-    std::memmove(buffer_.data(), buffer_.data() + drop * 2, (have_ - drop) * 2 * sizeof(float));
-    have_ -= drop;
-    head_ -= double(drop);
-    bufferStart_ += int64_t(drop);
-    if (!readMore()) sourceEnded_ = true;
-    return !sourceEnded_;
+// Makes sure the frame after the read head is buffered, dropping the frames behind the head and
+// reading on; the last frame of a source that has ended has no successor.
+void Channel::fillAhead() {
+    while (!sourceEnded_ && size_t(head_) + 1 >= have_) {
+        const size_t drop = std::min(size_t(head_), have_);
+        std::memmove(buffer_.data(), buffer_.data() + drop * 2, (have_ - drop) * 2 * sizeof(float));
+        have_ -= drop;
+        head_ -= double(drop);
+        bufferStart_ += int64_t(drop);
+        sourceEnded_ = !readMore();
+    }
 }
 
 bool Channel::readMore() {

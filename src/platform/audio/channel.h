@@ -32,7 +32,7 @@ class Channel {
     std::unique_ptr<Source> releaseSource() { return std::move(source_); }
 
   private:
-    bool refill();
+    void fillAhead();
     bool readMore();
 
     std::unique_ptr<Source> source_;
