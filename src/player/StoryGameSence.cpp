@@ -186,25 +186,25 @@ void StoryGameSence::addScrollPanel(const std::string& text, float viewHeight, S
 }
 
 void StoryGameSence::addPlayerBar() {
-    slider_ = add(c_.makeSlider());
-    slider_->setPosition(plat::fit::pos(win_, c_.slider.x, c_.slider.y));
-    plat::fit::scale(*slider_, win_, 1.1f, 1);
-    timeLabel_ = addText("", kSystemFont, 30, c_.timeLabel, c_.timeColour);
-    back_ = addPictureAt(picture("_detail_btn_back.png"), c_.back, 0.8f, 0.8f);
-    previous_ = addPictureAt(picture("_detail_btn_prev.png"), c_.previous, 0.8f, 0.8f);
-    playPause_ = addPictureAt(picture("_detail_btn_pause.png"), c_.playPause, 0.8f, 0.8f);
+    bar_.slider = add(c_.makeSlider());
+    bar_.slider->setPosition(plat::fit::pos(win_, c_.slider.x, c_.slider.y));
+    plat::fit::scale(*bar_.slider, win_, 1.1f, 1);
+    bar_.time = addText("", kSystemFont, 30, c_.timeLabel, c_.timeColour);
+    bar_.back = addPictureAt(picture("_detail_btn_back.png"), c_.back, 0.8f, 0.8f);
+    bar_.previous = addPictureAt(picture("_detail_btn_prev.png"), c_.previous, 0.8f, 0.8f);
+    bar_.playPause = addPictureAt(picture("_detail_btn_pause.png"), c_.playPause, 0.8f, 0.8f);
     plat::textures().addImage(picture("_detail_btn_play.png"));
-    next_ = addPictureAt(picture("_detail_btn_next.png"), c_.next, 0.8f, 0.8f);
-    playMode_ = addPictureAt("game630_detail_btn_set.png", c_.playMode, 0.125f, 0.125f);
-    disc_ = add(plat::Sprite::create(picture("_detail_cd.png")));
-    disc_->setPosition(plat::fit::pos(win_, c_.disc.x, c_.disc.y));
-    plat::fit::uniformScale(*disc_, win_, c_.discScale);
+    bar_.next = addPictureAt(picture("_detail_btn_next.png"), c_.next, 0.8f, 0.8f);
+    bar_.playMode = addPictureAt("game630_detail_btn_set.png", c_.playMode, 0.125f, 0.125f);
+    bar_.disc = add(plat::Sprite::create(picture("_detail_cd.png")));
+    bar_.disc->setPosition(plat::fit::pos(win_, c_.disc.x, c_.disc.y));
+    plat::fit::uniformScale(*bar_.disc, win_, c_.discScale);
 }
 
 void StoryGameSence::startVoice() {
-    VoicePlayer::Controls controls{slider_,
-                                   timeLabel_,
-                                   playPause_,
+    VoicePlayer::Controls controls{bar_.slider,
+                                   bar_.time,
+                                   bar_.playPause,
                                    picture("_detail_btn_play.png"),
                                    picture("_detail_btn_pause.png"),
                                    picture("_detail_btn_play_gary.png")};
@@ -222,24 +222,24 @@ void StoryGameSence::startVoice() {
 // The first control under the finger decides, even when it then does nothing.
 void StoryGameSence::touchBegan(const plat::Touch& touch) {
     auto hit = [&](const plat::Sprite* s) { return hits(s, touch.location); };
-    if (hit(back_)) {
+    if (hit(bar_.back)) {
         if (voice_->takeNavigation()) keyback();
-    } else if (hit(playPause_)) {
+    } else if (hit(bar_.playPause)) {
         sound::click(sound::Click::IfSoundOn);
         voice_->togglePlay();
-    } else if (hit(next_)) {
+    } else if (hit(bar_.next)) {
         if (voice_->takeNavigation()) {
             sound::click(sound::Click::IfSoundOn);
             voice_->stopVoice();
             changeToNextSence();
         }
-    } else if (hit(previous_)) {
+    } else if (hit(bar_.previous)) {
         if (voice_->takeNavigation()) {
             sound::click(sound::Click::IfSoundOn);
             voice_->stopVoice();
             changeToPrevSence();
         }
-    } else if (hit(playMode_)) {
+    } else if (hit(bar_.playMode)) {
         sound::click(sound::Click::IfSoundOn);
         voice_->stopVoice();
         plat::director().replaceScene(c_.playModeScene(*c_.id), plat::Transition::Fade,
@@ -266,10 +266,10 @@ void StoryGameSence::showStory(int id) {
 }
 
 void StoryGameSence::cdRun() {
-    disc_->stopAllActions();
-    disc_->runAction(plat::repeatForever(plat::rotateBy(3, 180)));
+    bar_.disc->stopAllActions();
+    bar_.disc->runAction(plat::repeatForever(plat::rotateBy(3, 180)));
 }
 
 void StoryGameSence::cdStop() {
-    disc_->stopAllActions();
+    bar_.disc->stopAllActions();
 }

@@ -59,8 +59,15 @@ class StoryGameSence : public BaseSence {
     void changeToPrevSence();
     void keyback() override;
 
+    // The player bar's elements.
+    struct Bar {
+        SliderEx* slider = nullptr;
+        plat::Label* time = nullptr;
+        plat::Sprite *back = nullptr, *previous = nullptr, *playPause = nullptr, *next = nullptr,
+                     *playMode = nullptr, *disc = nullptr;
+    };
+    const Bar& bar() const { return bar_; }
     VoicePlayer& voice() { return *voice_; }
-    SliderEx* slider() const { return slider_; }
 
   protected:
     void buildElements() override;
@@ -90,9 +97,6 @@ class StoryGameSence : public BaseSence {
     void showStory(int id);
 
     const StoryCollection& c_;
-    SliderEx* slider_ = nullptr;
-    plat::Label* timeLabel_ = nullptr;
-    plat::Sprite *back_ = nullptr, *previous_ = nullptr, *playPause_ = nullptr, *next_ = nullptr,
-                 *playMode_ = nullptr, *disc_ = nullptr;
+    Bar bar_;
     std::unique_ptr<VoicePlayer> voice_;
 };
