@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/LoadingSence.h"
+#include "app/shell_support.h"
+#include "platform/core/label.h"
+#include "platform/storage/files.h"
+
+namespace plimo::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void spit(const std::string& path, const std::string& data) {
+    std::ofstream(path, std::ios::binary) << data;
+}
+
+class LoadingSenceTest : public ::testing::TestWithParam<std::string> {
+  protected:
+    void SetUp() override { resetShellState(); }
+};
+
+// With every picture, and with none at all: the percentage climbs, reads 100 % only once the
+// last picture has been answered, and the menu follows at once without a transition.
+TEST_P(LoadingSenceTest, ShowsOneHundredPercentExactlyAtTheHandOver) {
+    HarnessOptions options;
+    options.assetsDir = GetParam();
+    SceneHarness h(options);
+    AppDelegate().applicationDidFinishLaunching();
+    h.frames(1);
+    ASSERT_EQ(h.runningName(), "LoadingSence");
+    plat::Label* label = h.findLabel("0%");
+    if (!label) {
+        auto labels = h.labelsContaining("%");
+        ASSERT_FALSE(labels.empty());
+        label = labels.front();
+    }
+    std::shared_ptr<plat::Node> keep = label->shared_from_this();
+
+    std::vector<int> seen;
+    ASSERT_TRUE(runUntil(h, [&] {
+        if (h.runningName() != "LoadingSence") return true;
+        seen.push_back(std::stoi(label->string()));
+        return false;
+    }));
+    EXPECT_EQ(label->string(), "100%");
+    for (size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_LT(seen[i], 100) << "100 % shown before the hand-over";
+        if (i > 0) {
+            EXPECT_GE(seen[i], seen[i - 1]);
+        }
+    }
+    ASSERT_EQ(h.runningName(), "MenuSence");
+    auto scenes = h.trace("scene");
+    ASSERT_FALSE(scenes.empty());
+    EXPECT_EQ(scenes.back().get("transition"), "none");
+}
+
+INSTANTIATE_TEST_SUITE_P(Assets, LoadingSenceTest,
+                         ::testing::Values(std::string(PLIMO_TEST_ASSETS), std::string()),
+                         [](const auto& p) { return p.param.empty() ? "none" : "all"; });
+
+TEST(LoadingSenceList, AsksForTheSixtyTwoSharedPicturesOnce) {
+    auto names = LoadingSence::preloadedPictures();
+    EXPECT_EQ(names.size(), 62u);
+    EXPECT_EQ(names.front(), "btn_exit.png");
+    EXPECT_EQ(names.back(), "gatebg_3.png");
+    EXPECT_NE(std::find(names.begin(), names.end(), "firework6.png"), names.end());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end());
+}
+
+// The database thread's body, run on the test's thread against a writable folder of its own.
+class DatabasePlacement : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        files_.addSearchPath(assets_.path());
+        files_.setWritablePath(data_.path());
+        spit(assets_ / "gushici.db", asset_);
+    }
+    std::vector<std::string> dataFiles() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(data_.path()))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    TempDir assets_, data_;
+    plat::Files files_;
+    const std::string asset_ = std::string("SQLite format 3\0 the poems", 26);
+};
+
+TEST_F(DatabasePlacement, CopiesTheAssetWhenMissing) {
+    LoadingSence::preDBThread(files_);
+    EXPECT_EQ(slurp(data_ / "gushici.db"), asset_);
+    EXPECT_EQ(dataFiles(), std::vector<std::string>{"gushici.db"});
+}
+
+// A copy killed half-way leaves only its temporary file: that is not taken for the database.
+TEST_F(DatabasePlacement, LeftoverOfAnInterruptedCopyIsNotTakenForTheDatabase) {
+    spit(data_ / "gushici.db.part4242", asset_.substr(0, 10));
+    LoadingSence::preDBThread(files_);
+    EXPECT_EQ(slurp(data_ / "gushici.db"), asset_);
+}
+
+TEST_F(DatabasePlacement, ExistingDatabaseIsNeverReplaced) {
+    spit(data_ / "gushici.db", "mine");
+    LoadingSence::preDBThread(files_);
+    EXPECT_EQ(slurp(data_ / "gushici.db"), "mine");
+    EXPECT_EQ(dataFiles(), std::vector<std::string>{"gushici.db"});
+}
+
+TEST_F(DatabasePlacement, MissingAssetWritesNothing) {
+    fs::remove(assets_ / "gushici.db");
+    LoadingSence::preDBThread(files_);
+    EXPECT_TRUE(dataFiles().empty());
+}
+
+// End to end: the first start places the database in the writable folder.
+TEST(LoadingSenceDatabase, FirstStartPlacesTheDatabase) {
+    const std::string asset = std::string(PLIMO_TEST_ASSETS) + "/gushici.db";
+    if (!fs::exists(asset)) GTEST_SKIP() << "no gushici.db among the built assets";
+    resetShellState();
+    SceneHarness h;
+    ASSERT_TRUE(startApp(h));
+    const std::string placed = h.dataDir() + "gushici.db";
+    ASSERT_TRUE(runUntil(h, [&] { return fs::exists(placed); }));
+    EXPECT_EQ(slurp(placed), slurp(asset));
+}
+
+}  // namespace
+}  // namespace plimo::test
