@@ -4,7 +4,8 @@
 #include <iostream>
 #include <string>
 
-#include "desktop/demo.h"
+#include "app/AppDelegate.h"
+#include "app/native_entry.h"
 #include "platform/core/director.h"
 #include "platform/engine.h"
 #include "platform/harness/driver.h"
@@ -27,7 +28,8 @@ bool parseSize(const std::string& s, plat::Size& out) {
 }
 
 int usage(const char* why) {
-    std::cerr << "plimo: " << why << "\nusage: plimo [--headless] [--size WxH] [--data-dir DIR] "
+    std::cerr << "plimo: " << why
+              << "\nusage: plimo [--headless] [--size WxH] [--data-dir DIR] "
                  "[--assets DIR] [--script FILE] [--trace FILE]\n";
     return 2;
 }
@@ -46,9 +48,11 @@ int main(int argc, char** argv) {
             return true;
         };
         std::string v;
-        if (a == "--headless") o.engine.headless = true;
+        if (a == "--headless")
+            o.engine.headless = true;
         else if (a == "--size") {
-            if (!value(v) || !parseSize(v, o.engine.windowSize)) return usage("--size takes WxH, e.g. 480x800");
+            if (!value(v) || !parseSize(v, o.engine.windowSize))
+                return usage("--size takes WxH, e.g. 480x800");
         } else if (a == "--data-dir") {
             if (!value(o.engine.dataDir)) return usage("--data-dir takes a folder");
         } else if (a == "--assets") {
@@ -68,7 +72,8 @@ int main(int argc, char** argv) {
         std::cerr << "plimo: " << error << '\n';
         return 1;
     }
-    startDemo();
+    plimo_native_init();
+    appDelegate()->applicationDidFinishLaunching();
 
     plat::Driver driver(*engine);
     bool goOn = true;
