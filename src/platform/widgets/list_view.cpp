@@ -28,6 +28,7 @@ std::shared_ptr<ListView> ListView::create() {
 
 ListView::ListView() {
     bar_ = add(std::make_shared<ScrollBar>(*this), 1000);
+    relayout();
 }
 
 void ListView::setDirection(ScrollDirection d) {
@@ -52,8 +53,30 @@ void ListView::setContentSize(Size s) {
 void ListView::pushBackCustomItem(std::shared_ptr<Widget> item) {
     if (!item || factory_) return;
     items_.push_back(item);
-    getInnerContainer()->addChild(std::move(item));
-    relayout();
+    getInnerContainer()->addChild(item);
+    appendSlot(*item);
+}
+
+// Lengthens the container by one item. A vertical list grows at the bottom, so the items above
+// move up with the container's top edge; a horizontal one grows to the right.
+void ListView::appendSlot(Widget& item) {
+    Size view = viewSize(), c = innerContainerSize(), s = item.boundingBox().size;
+    float gap = slots_.empty() ? 0 : margin_;
+    Rect slot;
+    if (vertical()) {
+        float grow = s.height + gap;
+        setInnerContainerSize({view.width, c.height + grow});
+        for (size_t i = 0; i < slots_.size(); ++i) {
+            slots_[i].origin.y += grow;
+            items_[i]->setPosition(items_[i]->position() + Vec2{0, grow});
+        }
+        slot = {0, 0, view.width, s.height};
+    } else {
+        setInnerContainerSize({c.width + s.width + gap, view.height});
+        slot = {c.width + gap, 0, s.width, view.height};
+    }
+    slots_.push_back(slot);
+    placeItem(item, slot);
 }
 
 void ListView::removeAllItems() {

@@ -67,6 +67,7 @@ class ListView : public ScrollView {
     bool vertical() const { return direction() == ScrollDirection::Vertical; }
     float pitch() const;
     void relayout();
+    void appendSlot(Widget& item);
     void placeItem(Widget& item, const Rect& slot);
     void buildVisibleItems();
     long indexAt(Vec2 world) const;
