@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "browse/Game631GateSence.h"
+#include "browse/Game632GateSence.h"
 #include "platform/actions/action.h"
 #include "platform/core/label.h"
 #include "platform/engine.h"
@@ -24,14 +26,29 @@ struct Collection {
     std::shared_ptr<plat::Scene> (*scene)(int id);
     int* id;
     StoryGameSence* (*running)(SceneHarness&);
+    std::string list;  // the story list's class
+    std::shared_ptr<plat::Scene> (*listScene)(int id);
+    int* listId;
 };
 
 const Collection kStratagem{
-    "game631", 36, Game631GameSence::createScene, &Game631GameSence::id,
-    [](SceneHarness& h) -> StoryGameSence* { return h.running<Game631GameSence>(); }};
+    "game631",
+    36,
+    Game631GameSence::createScene,
+    &Game631GameSence::id,
+    [](SceneHarness& h) -> StoryGameSence* { return h.running<Game631GameSence>(); },
+    "Game631GateSence",
+    Game631GateSence::createScene,
+    &Game631GateSence::itemId};
 const Collection kFilial{
-    "game632", 24, Game632GameSence::createScene, &Game632GameSence::id,
-    [](SceneHarness& h) -> StoryGameSence* { return h.running<Game632GameSence>(); }};
+    "game632",
+    24,
+    Game632GameSence::createScene,
+    &Game632GameSence::id,
+    [](SceneHarness& h) -> StoryGameSence* { return h.running<Game632GameSence>(); },
+    "Game632GateSence",
+    Game632GateSence::createScene,
+    &Game632GateSence::itemId};
 
 void PrintTo(const Collection& c, std::ostream* os) {
     *os << c.name;
@@ -228,15 +245,23 @@ TEST_P(StoryPlayer, SoundOffShowsTheGreyPictureAndStaysSilent) {
     EXPECT_EQ(p->bar().disc->numberOfRunningActions(), 0u);
 }
 
-TEST_P(StoryPlayer, BackStopsTheTrackAndReturnsToTheListOnTheStory) {
-    StoryGameSence* p = open(11);
+// The list's card opens the player; back stops the track and returns, with the downward tile
+// fade, to the list centred on the story.
+TEST_P(StoryPlayer, ListOpensThePlayerAndBackReturnsToTheListOnTheStory) {
+    h_.run(c().listScene(11));
+    h_.tap(50, 45);  // the centred card
+    h_.wait(1.2);
+    StoryGameSence* p = player();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(*c().id, 11);
     tap(p->bar().back);
     EXPECT_EQ(voiceEvents(h_, "stop").size(), 1u);
     h_.wait(1.2);
     auto scenes = h_.trace("scene");
-    ASSERT_EQ(scenes.size(), 2u);
-    EXPECT_EQ(scenes[1].get("transition"), "fadedown");
-    EXPECT_EQ(h_.runningName(), c().name == "game631" ? "Game631GateSence" : "Game632GateSence");
+    ASSERT_EQ(scenes.size(), 3u);
+    EXPECT_EQ(scenes[2].get("transition"), "fadedown");
+    EXPECT_EQ(h_.runningName(), c().list);
+    EXPECT_EQ(*c().listId, 11);
 }
 
 TEST_P(StoryPlayer, PlayModeButtonOpensThePlayModeSceneForTheStory) {
