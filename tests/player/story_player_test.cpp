@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "browse/Game631GateSence.h"
 #include "browse/Game632GateSence.h"
@@ -9,6 +10,7 @@
 #include "platform/core/label.h"
 #include "platform/engine.h"
 #include "platform/storage/settings.h"
+#include "platform/storage/text_table.h"
 #include "player/Game631GameSence.h"
 #include "player/Game632GameSence.h"
 #include "player/SliderEx.h"
@@ -271,6 +273,46 @@ TEST_P(StoryPlayer, PlayModeButtonOpensThePlayModeSceneForTheStory) {
     h_.wait(1.2);
     EXPECT_EQ(h_.runningName(),
               c().name == "game631" ? "Game631PlaySetSence" : "Game632PlaySetSence");
+}
+
+// Title characters and pinyin syllables are spread over 4 places (3 in the stratagem player);
+// any other count stacks them at the left edge.
+TEST_P(StoryPlayer, TitleRowPlacesCharactersUnderTheirSyllables) {
+    struct Case {
+        std::string title, pinyin;
+        std::vector<std::string> characters;
+        std::vector<int> xs;  // percent of the width, the same for the syllables
+    };
+    const bool stratagem = c().name == "game631";
+    const std::string cut = std::string("\xe6\x96\xb9\xe5\x9c\x86").substr(0, 5);  // 方 + 2 bytes
+    const Case cases[] = {
+        {"瞒天 过海", "mán tiān guò hǎi", {"瞒", "天", "过", "海"}, {29, 43, 57, 71}},
+        {"围魏救",
+         "wéi wèi jiù",
+         {"围", "魏", "救"},
+         stratagem ? std::vector{35, 50, 65} : std::vector{0, 0, 0}},
+        {cut, "fāng", {"方"}, {0}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.title);
+        auto& texts = h_.engine().texts();
+        ASSERT_TRUE(texts.loadXml("<plist><dict><key>" + c().name + "_2_title</key><string>" +
+                                  k.title + "</string><key>" + c().name + "_2_py</key><string>" +
+                                  k.pinyin + "</string></dict></plist>"));
+        StoryGameSence* p = open(2);
+        const auto titleMap = p->getTitleCnMap();
+        ASSERT_EQ(titleMap.size(), k.characters.size());
+        std::vector<std::string> syllables;
+        split(k.pinyin, " ", syllables);
+        for (size_t i = 0; i < k.characters.size(); ++i) {
+            EXPECT_EQ(titleMap.at(static_cast<int>(i) + 1), k.characters[i]);
+            for (const std::string& text : {k.characters[i], syllables[i]}) {
+                plat::Label* label = h_.findLabel(text);
+                ASSERT_NE(label, nullptr) << text;
+                EXPECT_NEAR(label->position().x / plat::winSize().width * 100, k.xs[i], 0.01);
+            }
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothCollections, StoryPlayer, ::testing::Values(kStratagem, kFilial),
