@@ -291,6 +291,7 @@ TEST_F(AudioTest, BadFilesGiveTheInvalidIdOrATrackThatEnds) {
 }
 
 TEST_F(AudioTest, MusicLoopsOrEndsAndStops) {
+    audio.preloadBackgroundMusic("voice.mp3");
     audio.playBackgroundMusic("voice.mp3", /*loop=*/true);
     wait(7.0);
     EXPECT_TRUE(audio.isBackgroundMusicPlaying());
@@ -299,9 +300,11 @@ TEST_F(AudioTest, MusicLoopsOrEndsAndStops) {
     EXPECT_FALSE(audio.isBackgroundMusicPlaying());
     EXPECT_EQ(level().left, 0.0);
 
+    // The stopped track was kept and starts again from its beginning.
     audio.playBackgroundMusic("voice.mp3", /*loop=*/false);
+    wait(2.9);
     EXPECT_TRUE(audio.isBackgroundMusicPlaying());
-    wait(3.2);
+    wait(0.3);
     EXPECT_FALSE(audio.isBackgroundMusicPlaying());
 
     const auto music = trace.events("music");
