@@ -42,7 +42,6 @@ HEADER_RE = re.compile(r"\[(\d+)\]")
 SYLLABLE_RE = re.compile(r"[a-zāáǎàēéěèīíǐìōóǒòūúǔùǖǘǚǜü]+")
 HAN_RE = re.compile(r"[\u3400-\u9fff]")  # three UTF-8 bytes each, as the title row cuts them
 CODE_SUM = "{guardian_code_sum}"
-GUSHI_MAX = 26  # the story line is a single label that must fit the window's width
 
 
 class SourceError(Exception):
@@ -56,11 +55,15 @@ class Collection:
     fields: list
     title_lengths: tuple
     headings: dict = field(default_factory=dict)  # field -> narrator's lead-in
+    single_lines: dict = field(default_factory=dict)  # field -> most characters, one line only
 
 
 COLLECTIONS = [
     Collection("game631", 36, ["title", "py", "jieshi", "yuanwen", "zhushi", "gushi"], (3, 4),
-               {"jieshi": "释义", "yuanwen": "原文", "gushi": "故事"}),
+               {"jieshi": "释义", "yuanwen": "原文", "gushi": "故事"},
+               # the explanation and classical text fill fixed six-line boxes; the story line
+               # is one label that must fit the window's width
+               {"jieshi": 100, "yuanwen": 100, "gushi": 26}),
     Collection("game632", 24, ["title", "py", "jianjie"], (4,)),
 ]
 
@@ -209,11 +212,11 @@ def check_story(story, coll, name):
     if len(syllables) != len(title):
         raise SourceError(f"{py_where}: key '{py_key}': pinyin has {len(syllables)} syllables "
                           f"but the title '{title}' has {len(title)} characters")
-    if "gushi" in coll.fields:
-        gushi = "||".join(story.values["gushi"])
-        if "||" in gushi or len(gushi) > GUSHI_MAX:
-            raise SourceError(f"{story.places['gushi']}: key '{coll.name}_{story.number}_gushi':"
-                              f" the story line must be one line of at most {GUSHI_MAX} characters")
+    for f, most in coll.single_lines.items():
+        text = "||".join(story.values[f])
+        if "||" in text or "\n" in text or len(text) > most:
+            raise SourceError(f"{story.places[f]}: key '{coll.name}_{story.number}_{f}': "
+                              f"must be one line of at most {most} characters")
 
 
 def add_collection(path, coll, table):
@@ -299,7 +302,7 @@ def selftest():
     import plistlib
     import shutil
 
-    tiny = [Collection("game631", 2, ["title", "py", "gushi"], (3, 4)),
+    tiny = [Collection("game631", 2, ["title", "py", "gushi"], (3, 4), {}, {"gushi": 26}),
             Collection("game632", 1, ["title", "py", "jianjie"], (4,))]
     good = {
         "ui.txt": "# captions\nloading = 加载中 & <请稍候>\nparent_verify_tip1 = 和为{guardian_code_sum}\n"
