@@ -145,13 +145,17 @@ TEST_F(MenuSenceTest, DelayedExitEndsTheAppAfterAFifthOfASecond) {
     EXPECT_TRUE(h.ended());
 }
 
+// One character at a time swells for 1 s, in the order 1 to 8 and then 1 again.
 TEST_F(MenuSenceTest, TitleWaveGoesOnFromTheEighthCharacterToTheFirst) {
-    plat::Sprite* first = menu()->titleSprites.at(1);
-    float rest = first->scaleX();
-    h.wait(8.0 + 0.5);  // the wave is back at character 1, fully swollen
-    EXPECT_NEAR(first->scaleX(), rest * 1.1f, rest * 0.02f);
-    h.wait(0.5);
-    EXPECT_NEAR(first->scaleX(), rest, rest * 0.02f);
+    const float rest = 0.55f;  // window-fit scale 0.55 on a 480-wide window
+    auto swollen = [&](int n) { return menu()->titleSprites.at(n)->scaleX() > rest * 1.05f; };
+    h.wait(7.5);  // the middle of character 8's swell
+    EXPECT_TRUE(swollen(8));
+    EXPECT_NEAR(menu()->titleSprites.at(1)->scaleX(), rest, rest * 0.01f);
+    h.wait(1.0);  // the middle of character 1's next swell
+    EXPECT_TRUE(swollen(1));
+    for (int n = 2; n <= 8; ++n)
+        EXPECT_NEAR(menu()->titleSprites.at(n)->scaleX(), rest, rest * 0.01f) << n;
 }
 
 TEST_F(MenuSenceTest, StartEntersTheContentAndStartsTheTimerOncePerProcess) {
@@ -174,7 +178,8 @@ TEST_F(MenuSenceTest, StartEntersTheContentAndStartsTheTimerOncePerProcess) {
 }
 
 // An hour of play in virtual time: the time-up sound plays (with the sound switch off too) and
-// the app ends 4 s later. A small window keeps the many frames cheap.
+// the app ends 4 s later. The timer uses no scene, so leaving the content changes nothing; an
+// empty scene and a small window keep the many frames cheap.
 TEST(MenuSenceTimer, EndsTheApp4SecondsAfterTheTimeUpSoundAnHourAfterEntry) {
     resetShellState();
     SceneHarness h({48, 80});
@@ -183,9 +188,12 @@ TEST(MenuSenceTimer, EndsTheApp4SecondsAfterTheTimeUpSoundAnHourAfterEntry) {
     ASSERT_FALSE(GameUtil::isSoundOpen);
     h.tap(kStart.x, kStart.y);
     double entered = h.engine().time();
+    h.wait(1.1);
+    ASSERT_EQ(h.runningName(), "GateSence");
+    h.engine().director().replaceScene(plat::Scene::create());
     h.clearTrace();
 
-    h.wait(3600 - 1);
+    h.wait(entered + 3599 - h.engine().time());
     EXPECT_EQ(countTrace(h, "music", "file", "parentgate_fcm_timeup.mp3"), 0);
     h.wait(10);
     ASSERT_TRUE(h.ended());
