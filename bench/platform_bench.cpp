@@ -28,12 +28,13 @@ const std::string& pictureDir() {
         for (int i = 0; i < 62; ++i) {
             fs::path p = d / ("p" + std::to_string(i) + ".png");
             if (fs::exists(p)) continue;
-            SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 480, 800, 32, SDL_PIXELFORMAT_ARGB8888);
+            SDL_Surface* s =
+                SDL_CreateRGBSurfaceWithFormat(0, 480, 800, 32, SDL_PIXELFORMAT_ARGB8888);
             auto* px = static_cast<uint32_t*>(s->pixels);
             for (int y = 0; y < 800; ++y)
                 for (int x = 0; x < 480; ++x)
-                    px[y * 480 + x] = 0xFF000000u | ((x * 255 / 480) << 16) | ((y * 255 / 800) << 8) |
-                                      (rng() & 0x3F);
+                    px[y * 480 + x] = 0xFF000000u | ((x * 255 / 480) << 16) |
+                                      ((y * 255 / 800) << 8) | (rng() & 0x3F);
             IMG_SavePNG(s, p.c_str());
             SDL_FreeSurface(s);
         }
@@ -62,8 +63,9 @@ void FrameCost(benchmark::State& state) {
         s->runAction(plat::repeatForever(plat::rotateBy(2, 180)));
     }
     for (int i = 0; i < 10; ++i) {
-        auto* l = layer->add(plat::Label::create("第" + std::to_string(i) + "计 瞒天过海", "Arial", 30,
-                                                 {300, 80}, plat::HAlign::Center, plat::VAlign::Center));
+        auto* l =
+            layer->add(plat::Label::create("第" + std::to_string(i) + "计 瞒天过海", "Arial", 30,
+                                           {300, 80}, plat::HAlign::Center, plat::VAlign::Center));
         plat::fit::place(*l, size, 50, 8 + i * 9, 1);
     }
     scene->addChild(layer);
@@ -92,12 +94,11 @@ void LoadAsync(benchmark::State& state) {
         e->textures().removeAllTextures();
         int answered = 0;
         for (int i = 0; i < 62; ++i)
-            e->textures().addImageAsync("p" + std::to_string(i) + ".png", [&](plat::TexturePtr) { ++answered; });
+            e->textures().addImageAsync("p" + std::to_string(i) + ".png",
+                                        [&](plat::TexturePtr) { ++answered; });
         while (answered < 62) e->ui().drain();
     }
 }
 BENCHMARK(LoadAsync)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
-
-

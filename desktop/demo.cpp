@@ -11,7 +11,7 @@
 namespace {
 
 class DemoLayer : public plat::Layer {
-public:
+  public:
     explicit DemoLayer(int page) {
         using namespace plat;
         Size win = winSize();
@@ -25,17 +25,20 @@ public:
         title->setColor(Color3B{60, 60, 120});
         fit::place(*title, win, 50, 40, 1);
         title->runAction(repeatForever(sequence(scaleBy(0.5f, 1.1f), scaleBy(0.5f, 1 / 1.1f))));
-        Engine::current().events().addTouchListener(this, {
-            .onBegan = [](const Touch&) { return true; },
-            .onEnded = [page](const Touch&) {
-                auto next = Scene::create();
-                next->add(std::make_shared<DemoLayer>(page + 1));
-                director().replaceScene(next, page % 2 ? Transition::Fade : Transition::FlipX);
-            },
-        });
+        Engine::current().events().addTouchListener(
+            this, {
+                      .onBegan = [](const Touch&) { return true; },
+                      .onEnded =
+                          [page](const Touch&) {
+                              auto next = Scene::create();
+                              next->add(std::make_shared<DemoLayer>(page + 1));
+                              director().replaceScene(
+                                  next, page % 2 ? Transition::Fade : Transition::FlipX);
+                          },
+                  });
         Engine::current().events().addKeyListener(this, {.onKeyReleased = [](int code) {
-            if (code == keys::kBack) director().end();
-        }});
+                                                      if (code == keys::kBack) director().end();
+                                                  }});
     }
 };
 

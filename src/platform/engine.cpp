@@ -73,8 +73,9 @@ std::unique_ptr<Engine> Engine::create(const EngineOptions& options, std::string
     std::unique_ptr<Engine> e(new Engine());
     Impl& m = *e->impl_;
     m.options = options;
-    m.backend = options.headless ? makeHeadlessBackend(options.windowSize)
-                                 : makeWindowBackend(options.windowSize, options.windowTitle, error);
+    m.backend = options.headless
+                    ? makeHeadlessBackend(options.windowSize)
+                    : makeWindowBackend(options.windowSize, options.windowTitle, error);
     if (!m.backend) {
         if (error.empty()) error = "cannot make the offscreen renderer";
         return nullptr;
@@ -87,7 +88,8 @@ std::unique_ptr<Engine> Engine::create(const EngineOptions& options, std::string
     m.files.setWritablePath(options.dataDir.empty() ? defaultDataDir() : options.dataDir);
     m.settings = std::make_unique<Settings>(m.files.writablePath() + "settings.sqlite");
     m.fonts = std::make_unique<Fonts>();
-    m.fonts->setAssetResolver([&f = m.files](const std::string& n) { return f.fullPathForFilename(n); });
+    m.fonts->setAssetResolver(
+        [&f = m.files](const std::string& n) { return f.fullPathForFilename(n); });
     if (auto aliases = m.files.fullPathForFilename("font_aliases.txt"); !aliases.empty())
         m.fonts->loadAliases(aliases);
     m.renderer = std::make_unique<Renderer>(m.backend->renderer());
@@ -98,8 +100,12 @@ std::unique_ptr<Engine> Engine::create(const EngineOptions& options, std::string
     return e;
 }
 
-Engine& Engine::current() { return *g_current; }
-bool Engine::exists() { return g_current != nullptr; }
+Engine& Engine::current() {
+    return *g_current;
+}
+bool Engine::exists() {
+    return g_current != nullptr;
+}
 
 Engine::~Engine() {
     shutdown();
@@ -109,37 +115,75 @@ Engine::~Engine() {
     m.fonts.reset();
     m.renderer.reset();
     m.backend.reset();
-    g_current = nullptr;
+    if (g_current == this) g_current = nullptr;
 }
 
 void Engine::shutdown() {
     Impl& m = *impl_;
     if (m.shutDown) return;
     m.shutDown = true;
-    m.clock->shutdown();
+    if (m.clock) m.clock->shutdown();
     if (m.audio) m.audio->stopAll();
-    m.director->purge();
+    if (m.director) m.director->purge();
 }
 
-Director& Engine::director() { return *impl_->director; }
-EventDispatcher& Engine::events() { return impl_->events; }
-TextureCache& Engine::textures() { return *impl_->textures; }
-Fonts& Engine::fonts() { return *impl_->fonts; }
-Files& Engine::files() { return impl_->files; }
-Settings& Engine::settings() { return *impl_->settings; }
-TextTable& Engine::texts() { return impl_->texts; }
-UiQueue& Engine::ui() { return *impl_->ui; }
-Trace& Engine::trace() { return *impl_->trace; }
-Audio& Engine::audio() { return *impl_->audio; }
-Host& Engine::host() { return *impl_->host; }
-Renderer& Engine::renderer() { return *impl_->renderer; }
-Scheduler& Engine::scheduler() { return impl_->scheduler; }
-ActionManager& Engine::actions() { return impl_->actions; }
-Backend& Engine::backend() { return *impl_->backend; }
-std::shared_ptr<UiQueue> Engine::uiHandle() const { return impl_->ui; }
-std::shared_ptr<Clock> Engine::clockHandle() const { return impl_->clock; }
-bool Engine::isHeadless() const { return impl_->options.headless; }
-double Engine::time() const { return impl_->clock->now(); }
+Director& Engine::director() {
+    return *impl_->director;
+}
+EventDispatcher& Engine::events() {
+    return impl_->events;
+}
+TextureCache& Engine::textures() {
+    return *impl_->textures;
+}
+Fonts& Engine::fonts() {
+    return *impl_->fonts;
+}
+Files& Engine::files() {
+    return impl_->files;
+}
+Settings& Engine::settings() {
+    return *impl_->settings;
+}
+TextTable& Engine::texts() {
+    return impl_->texts;
+}
+UiQueue& Engine::ui() {
+    return *impl_->ui;
+}
+Trace& Engine::trace() {
+    return *impl_->trace;
+}
+Audio& Engine::audio() {
+    return *impl_->audio;
+}
+Host& Engine::host() {
+    return *impl_->host;
+}
+Renderer& Engine::renderer() {
+    return *impl_->renderer;
+}
+Scheduler& Engine::scheduler() {
+    return impl_->scheduler;
+}
+ActionManager& Engine::actions() {
+    return impl_->actions;
+}
+Backend& Engine::backend() {
+    return *impl_->backend;
+}
+std::shared_ptr<UiQueue> Engine::uiHandle() const {
+    return impl_->ui;
+}
+std::shared_ptr<Clock> Engine::clockHandle() const {
+    return impl_->clock;
+}
+bool Engine::isHeadless() const {
+    return impl_->options.headless;
+}
+double Engine::time() const {
+    return impl_->clock->now();
+}
 
 void Engine::touch(TouchPhase phase, Vec2 window) {
     impl_->events.touch(phase, window, impl_->director->runningScene());
@@ -193,20 +237,44 @@ void Engine::run() {
     while (!impl_->director->hasEnded()) runFor(impl_->director->animationInterval());
 }
 
-void Engine::enterBackground() { impl_->director->stopAnimation(); }
-void Engine::enterForeground() { impl_->director->startAnimation(); }
+void Engine::enterBackground() {
+    impl_->director->stopAnimation();
+}
+void Engine::enterForeground() {
+    impl_->director->startAnimation();
+}
 
-Director& director() { return Engine::current().director(); }
-TextureCache& textures() { return Engine::current().textures(); }
-Audio& audio() { return Engine::current().audio(); }
-Settings& settings() { return Engine::current().settings(); }
-TextTable& texts() { return Engine::current().texts(); }
-Files& files() { return Engine::current().files(); }
-Host& host() { return Engine::current().host(); }
-Size winSize() { return Engine::current().director().winSize(); }
+Director& director() {
+    return Engine::current().director();
+}
+TextureCache& textures() {
+    return Engine::current().textures();
+}
+Audio& audio() {
+    return Engine::current().audio();
+}
+Settings& settings() {
+    return Engine::current().settings();
+}
+TextTable& texts() {
+    return Engine::current().texts();
+}
+Files& files() {
+    return Engine::current().files();
+}
+Host& host() {
+    return Engine::current().host();
+}
+Size winSize() {
+    return Engine::current().director().winSize();
+}
 
-void runOnUiThread(std::function<void()> fn) { Engine::current().ui().post(std::move(fn)); }
+void runOnUiThread(std::function<void()> fn) {
+    Engine::current().ui().post(std::move(fn));
+}
 
-void startDetached(std::function<void()> fn) { std::thread(std::move(fn)).detach(); }
+void startDetached(std::function<void()> fn) {
+    std::thread(std::move(fn)).detach();
+}
 
 }  // namespace plat

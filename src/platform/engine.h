@@ -38,7 +38,7 @@ struct EngineOptions {
 // The platform as one object: it owns every service, runs frames and is the `current` engine for
 // scene code while it exists. One UI thread (the one that made it) owns every node.
 class Engine {
-public:
+  public:
     // nullptr with `error` set when the window cannot be opened.
     static std::unique_ptr<Engine> create(const EngineOptions& options, std::string& error);
     static Engine& current();
@@ -82,7 +82,7 @@ public:
     // Releases every scene and stops worker waits.
     void shutdown();
 
-private:
+  private:
     Engine();
     struct Impl;
     std::unique_ptr<Impl> impl_;

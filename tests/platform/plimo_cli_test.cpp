@@ -12,12 +12,12 @@ using plimo::test::TempDir;
 
 namespace {
 
-struct Run {
+struct Outcome {
     int status;
     std::string output;
 };
 
-Run plimo(const std::string& args, const std::string& env = "") {
+Outcome runPlimo(const std::string& args, const std::string& env = "") {
     std::string cmd = env + " " + PLIMO_EXE + std::string(" ") + args + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     std::string out;
@@ -47,12 +47,16 @@ TEST(PlimoCommand, ScriptRunsHeadlessWithTraceShotAndSettings) {
                                  "jump 1 2\n"
                                  "tap 50\n"
                                  "wait 1.5\n"
-                                 "shot " + (d / "frame.png") + "\n"
-                                 "settings " + (d / "settings.json") + "\n";
-    Run r = plimo("--headless --size 360x640 --data-dir " + d.path() + "data --script " + (d / "s.qa") +
-                  " --trace " + (d / "trace.jsonl"));
+                                 "shot " +
+                                     (d / "frame.png") +
+                                     "\n"
+                                     "settings " +
+                                     (d / "settings.json") + "\n";
+    Outcome r = runPlimo("--headless --size 360x640 --data-dir " + d.path() + "data --script " +
+                         (d / "s.qa") + " --trace " + (d / "trace.jsonl"));
     EXPECT_EQ(r.status, 0) << r.output;
-    EXPECT_NE(r.output.find("line 7"), std::string::npos) << "malformed lines are named: " << r.output;
+    EXPECT_NE(r.output.find("line 7"), std::string::npos)
+        << "malformed lines are named: " << r.output;
     EXPECT_NE(r.output.find("line 8"), std::string::npos) << r.output;
     std::string png = read(d / "frame.png");
     ASSERT_GT(png.size(), 8u);
@@ -68,14 +72,14 @@ TEST(PlimoCommand, ScriptRunsHeadlessWithTraceShotAndSettings) {
 
 TEST(PlimoCommand, NoDisplayNamesTheHeadlessOption) {
     TempDir d;
-    Run r = plimo("--data-dir " + d.path(), "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11");
+    Outcome r = runPlimo("--data-dir " + d.path(), "env -u DISPLAY -u WAYLAND_DISPLAY");
     EXPECT_NE(r.status, 0);
     EXPECT_NE(r.output.find("--headless"), std::string::npos) << r.output;
 }
 
 TEST(PlimoCommand, BadOptionsAreRefusedWithUsage) {
     for (const char* args : {"--size 12", "--size axb", "--bogus", "--script"}) {
-        Run r = plimo(std::string("--headless ") + args);
+        Outcome r = runPlimo(std::string("--headless ") + args);
         EXPECT_EQ(r.status, 2) << args;
         EXPECT_NE(r.output.find("usage"), std::string::npos) << args;
     }

@@ -28,7 +28,9 @@ void writePng(const std::string& path, int w, int h) {
     SDL_FreeSurface(s);
 }
 
-void writeText(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
+void writeText(const std::string& path, const std::string& text) {
+    std::ofstream(path) << text;
+}
 
 // A harness whose assets folder holds a few pictures made for the test.
 struct PictureAssets {
@@ -110,10 +112,10 @@ TEST(Labels, WrapCjkAndLatinInsideTheBox) {
     EXPECT_EQ(column->lineCount(), 4);
     EXPECT_EQ(column->contentSize(), Size(10, 400));
 
-    auto cjk = Label::create("床前明月光疑是地上霜举头望明月低头思故乡",
-                             "Arial", 20, {100, 300});
+    auto cjk = Label::create("床前明月光疑是地上霜举头望明月低头思故乡", "Arial", 20, {100, 300});
     EXPECT_GE(cjk->lineCount(), 4);
-    auto latin = Label::create("the quick brown fox jumps over the lazy dog", "Arial", 20, {120, 300});
+    auto latin =
+        Label::create("the quick brown fox jumps over the lazy dog", "Arial", 20, {120, 300});
     EXPECT_GE(latin->lineCount(), 3);
     auto longWord = Label::create("supercalifragilisticexpialidocious", "Arial", 20, {60, 300});
     EXPECT_GE(longWord->lineCount(), 3) << "a word wider than the line is split";

@@ -42,8 +42,9 @@ TEST(Actions, TimingsFollowTheVirtualClock) {
     auto layer = std::make_shared<Layer>();
     auto* n = layer->add(Node::create());
     std::vector<double> calls;
-    n->runAction(sequence(moveBy(1.0f, {100, 0}), callFunc([&] { calls.push_back(h.engine().time()); }),
-                          delay(0.5f), scaleBy(0.5f, 2.0f)));
+    n->runAction(sequence(moveBy(1.0f, {100, 0}),
+                          callFunc([&] { calls.push_back(h.engine().time()); }), delay(0.5f),
+                          scaleBy(0.5f, 2.0f)));
     h.run(sceneWith(layer));
     h.wait(0.5);
     EXPECT_NEAR(n->position().x, 50, 3);
@@ -96,9 +97,9 @@ TEST(Scenes, AReleasedSceneRunsNothingAgain) {
         layer->schedule([&](float) { ++ticks; }, 0.1f);
         layer->runAction(repeatForever(sequence(delay(0.1f), callFunc([&] { ++actions; }))));
         h.engine().events().addTouchListener(layer.get(), {.onBegan = [&](const Touch&) {
-                                                               ++touches;
-                                                               return true;
-                                                           }});
+                                                 ++touches;
+                                                 return true;
+                                             }});
         h.engine().events().addKeyListener(layer.get(), {.onKeyReleased = [&](int) { ++keys; }});
         h.run(sceneWith(layer));
     }
@@ -145,25 +146,31 @@ TEST(Touch, SceneListenerFirstThenFrontMostWidgetClaims) {
     SceneHarness h;
     std::vector<std::string> log;
     auto layer = std::make_shared<Layer>();
-    h.engine().events().addTouchListener(layer.get(), {
-        .onBegan = [&](const Touch&) { log.push_back("scene:began"); return true; },
-        .onEnded = [&](const Touch&) { log.push_back("scene:ended"); },
-    });
+    h.engine().events().addTouchListener(
+        layer.get(), {
+                         .onBegan =
+                             [&](const Touch&) {
+                                 log.push_back("scene:began");
+                                 return true;
+                             },
+                         .onEnded = [&](const Touch&) { log.push_back("scene:ended"); },
+                     });
     auto* back = layer->add(std::make_shared<Box>(log, "back"), 0);
     auto* front = layer->add(std::make_shared<Box>(log, "front"), 1);
     auto* declines = layer->add(std::make_shared<Box>(log, "declines", false), 2);
-    for (Node* n : {static_cast<Node*>(back), static_cast<Node*>(front), static_cast<Node*>(declines)})
+    for (Node* n :
+         {static_cast<Node*>(back), static_cast<Node*>(front), static_cast<Node*>(declines)})
         n->setPosition(240, 400);
     h.run(sceneWith(layer));
     h.tap(50, 50);
-    EXPECT_EQ(log, (std::vector<std::string>{"scene:began", "declines:began", "front:began", "scene:ended",
-                                             "front:ended"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"scene:began", "declines:began", "front:began",
+                                             "scene:ended", "front:ended"}));
 
     log.clear();
     front->setVisible(false);  // hidden widgets are passed over
     h.tap(50, 50);
-    EXPECT_EQ(log, (std::vector<std::string>{"scene:began", "declines:began", "back:began", "scene:ended",
-                                             "back:ended"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"scene:began", "declines:began", "back:began",
+                                             "scene:ended", "back:ended"}));
 
     log.clear();
     h.tap(5, 5);  // outside every widget: the scene still hears it
@@ -207,4 +214,25 @@ TEST(Nodes, EqualZKeepsArrivalOrderAndBoundsFollowTheTransform) {
     Rect q = n->boundingBox();
     EXPECT_NEAR(q.size.width, 150, 1e-3);
     EXPECT_NEAR(q.size.height, 200, 1e-3);
+}
+
+TEST(Scenes, TicksAndListenersMayBeSetUpInAConstructor) {
+    struct Eager : Layer {
+        int ticks = 0, touches = 0;
+        Eager() {
+            schedule([this](float) { ++ticks; }, 0.1f);
+            Engine::current().events().addTouchListener(this, {.onBegan = [this](const Touch&) {
+                                                            ++touches;
+                                                            return true;
+                                                        }});
+        }
+    };
+    SceneHarness h;
+    auto layer = std::make_shared<Eager>();
+    Eager* raw = layer.get();
+    h.run(sceneWith(layer));
+    h.wait(0.5);
+    h.tap(50, 50);
+    EXPECT_GE(raw->ticks, 4);
+    EXPECT_EQ(raw->touches, 1);
 }

@@ -1,11 +1,11 @@
 // The settings store: types, defaults, persistence and survival of a killed process.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <csignal>
 #include <fstream>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 #include "platform/storage/settings.h"
 #include "support/scene_harness.h"
@@ -81,6 +81,7 @@ TEST(Settings, EveryCompletedWriteSurvivesAKilledProcess) {
     EXPECT_GE(counter, last);
     EXPECT_LE(counter, last + 1);
     size_t len = s.getString("text", "?").size();
-    EXPECT_TRUE(len == static_cast<size_t>(counter % 500) || len == static_cast<size_t>((counter - 1) % 500))
+    EXPECT_TRUE(len == static_cast<size_t>(counter % 500) ||
+                len == static_cast<size_t>((counter - 1) % 500))
         << "the string is from the last or the one before: " << len;
 }

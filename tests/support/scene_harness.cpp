@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <atomic>
 #include <cstdlib>
-#include <unistd.h>
 
 #include "platform/storage/settings.h"
 
@@ -103,7 +103,9 @@ std::vector<plat::Label*> SceneHarness::labelsContaining(const std::string& part
     });
 }
 
-plat::Settings& SceneHarness::settings() { return engine_->settings(); }
+plat::Settings& SceneHarness::settings() {
+    return engine_->settings();
+}
 
 std::pair<float, float> SceneHarness::percentOf(const plat::Node& n) {
     plat::Rect r = n.worldBoundingBox();

@@ -17,7 +17,7 @@ namespace plimo::test {
 
 // A fresh temporary folder, removed with the object (unless `keep`).
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -25,20 +25,20 @@ public:
     const std::string& path() const { return path_; }  // ends with '/'
     std::string operator/(const std::string& name) const { return path_ + name; }
 
-private:
+  private:
     std::string path_;
 };
 
 struct HarnessOptions {
     plat::Size size{480, 800};
     std::string assetsDir = PLIMO_TEST_ASSETS;  // "" = no assets at all
-    std::string dataDir;                         // "" = a fresh temporary folder
+    std::string dataDir;                        // "" = a fresh temporary folder
 };
 
 // A headless engine for scene tests: virtual time, touches at window percentages from the
 // bottom-left, the back key, typing, screenshots, and what went out (trace, settings).
 class SceneHarness {
-public:
+  public:
     explicit SceneHarness(plat::Size size = {480, 800});
     explicit SceneHarness(const HarnessOptions& options);
     ~SceneHarness();
@@ -84,14 +84,16 @@ public:
     // Labels whose text contains `part`, visible ones only.
     std::vector<plat::Label*> labelsContaining(const std::string& part);
 
-    std::vector<plat::TraceEvent> trace(const std::string& ev) { return engine_->trace().events(ev); }
+    std::vector<plat::TraceEvent> trace(const std::string& ev) {
+        return engine_->trace().events(ev);
+    }
     void clearTrace() { engine_->trace().clear(); }
     plat::Settings& settings();
 
     // A point of the window in percent for a node's centre (for tapping it).
     std::pair<float, float> percentOf(const plat::Node& n);
 
-private:
+  private:
     void walk(const std::function<void(plat::Node&)>& fn);
     std::unique_ptr<TempDir> temp_;
     std::string dataDir_;

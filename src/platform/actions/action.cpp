@@ -33,13 +33,15 @@ namespace {
 // Interpolates between a start value taken when the action starts and an end value.
 template <class Self>
 class Tween : public FiniteAction {
-public:
+  public:
     using FiniteAction::FiniteAction;
-    FiniteActionPtr clone() const override { return std::make_unique<Self>(*static_cast<const Self*>(this)); }
+    FiniteActionPtr clone() const override {
+        return std::make_unique<Self>(*static_cast<const Self*>(this));
+    }
 };
 
 class MoveAction : public Tween<MoveAction> {
-public:
+  public:
     MoveAction(float d, Vec2 v, bool relative) : Tween(d), v_(v), relative_(relative) {}
     void start(Node* t) override {
         FiniteAction::start(t);
@@ -51,14 +53,15 @@ public:
         return relative_ ? std::make_unique<MoveAction>(duration_, v_ * -1.f, true) : nullptr;
     }
 
-private:
+  private:
     Vec2 v_, from_, delta_;
     bool relative_;
 };
 
 class ScaleAction : public Tween<ScaleAction> {
-public:
-    ScaleAction(float d, float x, float y, bool relative) : Tween(d), x_(x), y_(y), relative_(relative) {}
+  public:
+    ScaleAction(float d, float x, float y, bool relative)
+        : Tween(d), x_(x), y_(y), relative_(relative) {}
     void start(Node* t) override {
         FiniteAction::start(t);
         fromX_ = t->scaleX(), fromY_ = t->scaleY();
@@ -72,13 +75,13 @@ public:
         return relative_ ? std::make_unique<ScaleAction>(duration_, 1 / x_, 1 / y_, true) : nullptr;
     }
 
-private:
+  private:
     float x_, y_, fromX_ = 1, fromY_ = 1, toX_ = 1, toY_ = 1;
     bool relative_;
 };
 
 class RotateAction : public Tween<RotateAction> {
-public:
+  public:
     RotateAction(float d, float deg, bool relative) : Tween(d), deg_(deg), relative_(relative) {}
     void start(Node* t) override {
         FiniteAction::start(t);
@@ -90,13 +93,13 @@ public:
         return relative_ ? std::make_unique<RotateAction>(duration_, -deg_, true) : nullptr;
     }
 
-private:
+  private:
     float deg_, from_ = 0, delta_ = 0;
     bool relative_;
 };
 
 class FadeAction : public Tween<FadeAction> {
-public:
+  public:
     FadeAction(float d, uint8_t to) : Tween(d), to_(to) {}
     void start(Node* t) override {
         FiniteAction::start(t);
@@ -106,13 +109,13 @@ public:
         target_->setOpacity(static_cast<uint8_t>(from_ + (to_ - from_) * t + 0.5f));
     }
 
-private:
+  private:
     uint8_t to_;
     int from_ = 255;
 };
 
 class BlinkAction : public Tween<BlinkAction> {
-public:
+  public:
     BlinkAction(float d, int times) : Tween(d), times_(std::max(1, times)) {}
     void start(Node* t) override {
         FiniteAction::start(t);
@@ -131,13 +134,13 @@ public:
         if (target_) target_->setVisible(wasVisible_);
     }
 
-private:
+  private:
     int times_;
     bool wasVisible_ = true;
 };
 
 class DelayAction : public Tween<DelayAction> {
-public:
+  public:
     using Tween::Tween;
     void update(float) override {}
     FiniteActionPtr reverse() const override { return std::make_unique<DelayAction>(duration_); }
@@ -145,7 +148,7 @@ public:
 
 // Runs a function once, with no duration.
 class InstantAction : public Tween<InstantAction> {
-public:
+  public:
     explicit InstantAction(std::function<void(Node*)> fn) : Tween(0), fn_(std::move(fn)) {}
     void update(float) override {
         if (!done_ && fn_) {
@@ -159,14 +162,15 @@ public:
     }
     FiniteActionPtr reverse() const override { return clone(); }
 
-private:
+  private:
     std::function<void(Node*)> fn_;
     bool done_ = false;
 };
 
 class SequenceAction : public FiniteAction {
-public:
-    explicit SequenceAction(std::vector<FiniteActionPtr> a) : FiniteAction(total(a)), actions_(std::move(a)) {}
+  public:
+    explicit SequenceAction(std::vector<FiniteActionPtr> a)
+        : FiniteAction(total(a)), actions_(std::move(a)) {}
     static float total(const std::vector<FiniteActionPtr>& a) {
         float d = 0;
         for (auto& x : a) d += x->duration();
@@ -212,14 +216,14 @@ public:
         return std::make_unique<SequenceAction>(std::move(r));
     }
 
-private:
+  private:
     std::vector<FiniteActionPtr> actions_;
     size_t index_ = 0;
     bool stopped_ = false;
 };
 
 class RepeatAction : public FiniteAction {
-public:
+  public:
     RepeatAction(FiniteActionPtr a, int times)
         : FiniteAction(a->duration() * times), inner_(std::move(a)), times_(times) {}
     void start(Node* t) override {
@@ -240,15 +244,17 @@ public:
     }
     bool isDone() const override { return count_ >= times_; }
     void update(float) override {}
-    FiniteActionPtr clone() const override { return std::make_unique<RepeatAction>(inner_->clone(), times_); }
+    FiniteActionPtr clone() const override {
+        return std::make_unique<RepeatAction>(inner_->clone(), times_);
+    }
 
-private:
+  private:
     FiniteActionPtr inner_;
     int times_, count_ = 0;
 };
 
 class RepeatForeverAction : public Action {
-public:
+  public:
     explicit RepeatForeverAction(FiniteActionPtr a) : inner_(std::move(a)) {}
     void start(Node* t) override {
         Action::start(t);
@@ -267,12 +273,12 @@ public:
     bool isDone() const override { return false; }
     void stop() override { inner_->stop(); }
 
-private:
+  private:
     FiniteActionPtr inner_;
 };
 
 class AnimateAction : public Tween<AnimateAction> {
-public:
+  public:
     explicit AnimateAction(Animation a)
         : Tween(a.delayPerUnit * a.frames.size() * std::max(1, a.loops)), anim_(std::move(a)) {}
     void start(Node* t) override {
@@ -297,7 +303,7 @@ public:
         }
     }
 
-private:
+  private:
     Animation anim_;
     TexturePtr original_;
     long shown_ = -1;
@@ -305,21 +311,39 @@ private:
 
 }  // namespace
 
-FiniteActionPtr moveTo(float d, Vec2 to) { return std::make_unique<MoveAction>(d, to, false); }
-FiniteActionPtr moveBy(float d, Vec2 delta) { return std::make_unique<MoveAction>(d, delta, true); }
-FiniteActionPtr scaleTo(float d, float s) { return std::make_unique<ScaleAction>(d, s, s, false); }
+FiniteActionPtr moveTo(float d, Vec2 to) {
+    return std::make_unique<MoveAction>(d, to, false);
+}
+FiniteActionPtr moveBy(float d, Vec2 delta) {
+    return std::make_unique<MoveAction>(d, delta, true);
+}
+FiniteActionPtr scaleTo(float d, float s) {
+    return std::make_unique<ScaleAction>(d, s, s, false);
+}
 FiniteActionPtr scaleTo(float d, float sx, float sy) {
     return std::make_unique<ScaleAction>(d, sx, sy, false);
 }
-FiniteActionPtr scaleBy(float d, float f) { return std::make_unique<ScaleAction>(d, f, f, true); }
+FiniteActionPtr scaleBy(float d, float f) {
+    return std::make_unique<ScaleAction>(d, f, f, true);
+}
 FiniteActionPtr scaleBy(float d, float fx, float fy) {
     return std::make_unique<ScaleAction>(d, fx, fy, true);
 }
-FiniteActionPtr rotateBy(float d, float deg) { return std::make_unique<RotateAction>(d, deg, true); }
-FiniteActionPtr rotateTo(float d, float deg) { return std::make_unique<RotateAction>(d, deg, false); }
-FiniteActionPtr fadeTo(float d, uint8_t o) { return std::make_unique<FadeAction>(d, o); }
-FiniteActionPtr blink(float d, int times) { return std::make_unique<BlinkAction>(d, times); }
-FiniteActionPtr delay(float d) { return std::make_unique<DelayAction>(d); }
+FiniteActionPtr rotateBy(float d, float deg) {
+    return std::make_unique<RotateAction>(d, deg, true);
+}
+FiniteActionPtr rotateTo(float d, float deg) {
+    return std::make_unique<RotateAction>(d, deg, false);
+}
+FiniteActionPtr fadeTo(float d, uint8_t o) {
+    return std::make_unique<FadeAction>(d, o);
+}
+FiniteActionPtr blink(float d, int times) {
+    return std::make_unique<BlinkAction>(d, times);
+}
+FiniteActionPtr delay(float d) {
+    return std::make_unique<DelayAction>(d);
+}
 FiniteActionPtr callFunc(std::function<void()> fn) {
     return std::make_unique<InstantAction>([fn = std::move(fn)](Node*) { fn(); });
 }
@@ -341,7 +365,11 @@ FiniteActionPtr sequence(std::vector<FiniteActionPtr> actions) {
 FiniteActionPtr repeat(FiniteActionPtr a, int times) {
     return std::make_unique<RepeatAction>(std::move(a), times);
 }
-ActionPtr repeatForever(FiniteActionPtr a) { return std::make_unique<RepeatForeverAction>(std::move(a)); }
-FiniteActionPtr animate(Animation a) { return std::make_unique<AnimateAction>(std::move(a)); }
+ActionPtr repeatForever(FiniteActionPtr a) {
+    return std::make_unique<RepeatForeverAction>(std::move(a));
+}
+FiniteActionPtr animate(Animation a) {
+    return std::make_unique<AnimateAction>(std::move(a));
+}
 
 }  // namespace plat

@@ -14,7 +14,7 @@ class Node;
 // An action changes its target over time. The target node owns its actions (Node::runAction);
 // the frame loop steps them by frame time while the node is running.
 class Action {
-public:
+  public:
     virtual ~Action() = default;
     virtual void start(Node* target) { target_ = target; }
     // Advances by dt seconds.
@@ -23,7 +23,7 @@ public:
     virtual void stop() {}
     Node* target() const { return target_; }
 
-protected:
+  protected:
     Node* target_ = nullptr;
 };
 
@@ -31,7 +31,7 @@ using ActionPtr = std::unique_ptr<Action>;
 
 // An action with a duration; update(t) sees the progress t from 0 to 1.
 class FiniteAction : public Action {
-public:
+  public:
     explicit FiniteAction(float duration) : duration_(duration) {}
     float duration() const { return duration_; }
     void start(Node* target) override;
@@ -44,7 +44,7 @@ public:
     // Time beyond the end that the last step carried (used by sequences).
     float overshoot() const { return elapsed_ - duration_; }
 
-protected:
+  protected:
     float elapsed_ = 0;
     bool first_ = true;
     float duration_;
@@ -62,7 +62,8 @@ FiniteActionPtr scaleBy(float duration, float fx, float fy);
 FiniteActionPtr rotateBy(float duration, float degrees);
 FiniteActionPtr rotateTo(float duration, float degrees);
 FiniteActionPtr fadeTo(float duration, uint8_t opacity);
-// n blinks (hide/show) spread evenly over the duration; the node's visibility is restored at the end.
+// n blinks (hide/show) spread evenly over the duration; the node's visibility is restored at the
+// end.
 FiniteActionPtr blink(float duration, int times);
 FiniteActionPtr delay(float duration);
 FiniteActionPtr callFunc(std::function<void()> fn);

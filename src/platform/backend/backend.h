@@ -13,7 +13,7 @@ class Engine;
 
 // Where frames go and where input comes from: a desktop window, or an offscreen surface.
 class Backend {
-public:
+  public:
     virtual ~Backend() = default;
     virtual bool isHeadless() const = 0;
     // Drawable size in pixels: the coordinate space of every scene.

@@ -8,7 +8,7 @@ namespace {
 
 // Frames drawn by SDL's software renderer into an offscreen surface; no display needed.
 class HeadlessBackend : public Backend {
-public:
+  public:
     explicit HeadlessBackend(Size size) : size_(size) {
         surface_ = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(size.width),
                                                   static_cast<int>(size.height), 32,
@@ -26,7 +26,7 @@ public:
     bool pumpEvents(Engine&) override { return true; }
     void setTextInput(bool) override {}
 
-private:
+  private:
     Size size_;
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;

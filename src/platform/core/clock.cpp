@@ -27,12 +27,13 @@ void Clock::advance(double seconds) {
     virtualNow_ += seconds;
     countDueSleepers();
     cv_.notify_all();
-    cv_.wait_for(lk, std::chrono::milliseconds(200), [&] { return dueSleepers_ == 0 || shutdown_; });
+    cv_.wait_for(lk, std::chrono::milliseconds(200),
+                 [&] { return dueSleepers_ == 0 || shutdown_; });
 }
 
 void Clock::countDueSleepers() {
-    dueSleepers_ = static_cast<int>(std::count_if(sleepers_.begin(), sleepers_.end(),
-                                                  [&](double u) { return virtualNow_ + 1e-9 >= u; }));
+    dueSleepers_ = static_cast<int>(std::count_if(
+        sleepers_.begin(), sleepers_.end(), [&](double u) { return virtualNow_ + 1e-9 >= u; }));
 }
 
 bool Clock::sleepFor(double seconds) {

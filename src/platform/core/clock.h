@@ -11,7 +11,7 @@ namespace plat {
 // worker thread until that much of this time has passed; it returns false when the engine shuts
 // down first (the worker must then stop without touching the engine).
 class Clock {
-public:
+  public:
     explicit Clock(bool isVirtual);
     double now() const;
     bool isVirtual() const { return virtual_; }
@@ -20,7 +20,7 @@ public:
     void shutdown();
     bool isShutDown() const;
 
-private:
+  private:
     void countDueSleepers();
     bool virtual_;
     double virtualNow_ = 0;

@@ -13,10 +13,14 @@ namespace {
 
 const char* transitionName(Transition t) {
     switch (t) {
-        case Transition::None: return "none";
-        case Transition::Fade: return "fade";
-        case Transition::FlipX: return "flipx";
-        case Transition::FadeDown: return "fadedown";
+        case Transition::None:
+            return "none";
+        case Transition::Fade:
+            return "fade";
+        case Transition::FlipX:
+            return "flipx";
+        case Transition::FadeDown:
+            return "fadedown";
     }
     return "none";
 }
@@ -29,7 +33,9 @@ constexpr float kPi = 3.14159265358979f;
 Director::Director(Size windowSize, Trace& trace, EventDispatcher& events)
     : winSize_(windowSize), trace_(trace), events_(events) {}
 
-Director::~Director() { purge(); }
+Director::~Director() {
+    purge();
+}
 
 void Director::replaceScene(std::shared_ptr<Scene> scene, Transition t, float duration) {
     if (!scene || ended_) return;
@@ -38,7 +44,9 @@ void Director::replaceScene(std::shared_ptr<Scene> scene, Transition t, float du
     nextDuration_ = std::max(0.f, duration);
 }
 
-Scene* Director::runningScene() const { return next_ ? next_.get() : running_.get(); }
+Scene* Director::runningScene() const {
+    return next_ ? next_.get() : running_.get();
+}
 
 void Director::end() {
     if (ended_) return;
@@ -54,14 +62,17 @@ void Director::beginFrame(float dt) {
         running_ = std::move(next_);
         transition_ = old ? nextTransition_ : Transition::None;
         duration_ = nextDuration_;
-        trace_.emit("scene", {{"name", running_->screenName()}, {"transition", std::string(transitionName(transition_))}});
+        trace_.emit("scene", {{"name", running_->screenName()},
+                              {"transition", std::string(transitionName(transition_))}});
         if (old) old->onExit();  // the old scene is only drawn from now on
         running_->onEnter();
         if (old) {
             outgoing_ = std::move(old);
             progress_ = 0;
-            if (transition_ == Transition::None || duration_ <= 0) finishTransition();
-            else events_.setBlocked(true);
+            if (transition_ == Transition::None || duration_ <= 0)
+                finishTransition();
+            else
+                events_.setBlocked(true);
         }
         return;
     }
@@ -98,7 +109,8 @@ void Director::draw(Renderer& r) {
             break;
         }
         case Transition::FlipX: {
-            // First half: the old scene narrows to its vertical axis; second half: the new one widens.
+            // First half: the old scene narrows to its vertical axis; second half: the new one
+            // widens.
             float sx = std::abs(std::cos(t * kPi));
             Affine squeeze = Affine::translate(w / 2, 0) * Affine::scale(std::max(sx, 0.001f), 1) *
                              Affine::translate(-w / 2, 0);
@@ -118,7 +130,9 @@ void Director::draw(Renderer& r) {
             }
             break;
         }
-        case Transition::None: running_->visit(r, Affine{}, 1.f); break;
+        case Transition::None:
+            running_->visit(r, Affine{}, 1.f);
+            break;
     }
 }
 

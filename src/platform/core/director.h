@@ -23,7 +23,7 @@ enum class Transition {
 // released with everything it owns when the transition ends. No input is delivered during a
 // transition.
 class Director {
-public:
+  public:
     Director(Size windowSize, Trace& trace, EventDispatcher& events);
     ~Director();
 
@@ -53,7 +53,7 @@ public:
     // Releases every scene (end of the app).
     void purge();
 
-private:
+  private:
     void finishTransition();
     Size winSize_;
     Trace& trace_;

@@ -21,7 +21,9 @@ int textWidth(TTF_Font* f, const std::string& s) {
     return w;
 }
 
-bool isSpace(char32_t c) { return c == ' ' || c == '\t'; }
+bool isSpace(char32_t c) {
+    return c == ' ' || c == '\t';
+}
 
 // Breakable pieces of a paragraph: a wide character, a space, or a run of other characters.
 std::vector<std::string> pieces(const std::vector<char32_t>& cps) {
@@ -48,7 +50,8 @@ std::vector<std::string> wrap(TTF_Font* f, const std::string& text, int maxWidth
     size_t start = 0;
     for (;;) {
         size_t nl = text.find('\n', start);
-        std::string para = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+        std::string para =
+            text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
         if (!para.empty() && para.back() == '\r') para.pop_back();
         if (maxWidth <= 0) {
             lines.push_back(para);
@@ -89,15 +92,21 @@ std::vector<std::string> wrap(TTF_Font* f, const std::string& text, int maxWidth
 
 }  // namespace
 
-std::shared_ptr<Label> Label::create(const std::string& text, const std::string& font, float fontSize,
-                                     Size dimensions, HAlign h, VAlign v) {
+std::shared_ptr<Label> Label::create(const std::string& text, const std::string& font,
+                                     float fontSize, Size dimensions, HAlign h, VAlign v) {
     auto l = std::make_shared<Label>(text, font, fontSize, dimensions, h, v);
     l->layout();
     return l;
 }
 
-Label::Label(std::string text, std::string font, float fontSize, Size dimensions, HAlign h, VAlign v)
-    : text_(utf8::repair(text)), font_(std::move(font)), fontSize_(fontSize), dims_(dimensions), h_(h), v_(v) {}
+Label::Label(std::string text, std::string font, float fontSize, Size dimensions, HAlign h,
+             VAlign v)
+    : text_(utf8::repair(text)),
+      font_(std::move(font)),
+      fontSize_(fontSize),
+      dims_(dimensions),
+      h_(h),
+      v_(v) {}
 
 void Label::setString(const std::string& text) {
     std::string t = utf8::repair(text);
@@ -175,15 +184,21 @@ void Label::rasterise(Renderer& r, float scale) {
     int boxH = dims_.height > 0 ? static_cast<int>(std::lround(dims_.height * scale)) : textH;
     int canvasW = std::max(boxW, textW), canvasH = std::max(boxH, textH);
     if (canvasW <= 0 || canvasH <= 0) return;
-    SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, canvasW, canvasH, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* canvas =
+        SDL_CreateRGBSurfaceWithFormat(0, canvasW, canvasH, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!canvas) return;
     SDL_FillRect(canvas, nullptr, SDL_MapRGBA(canvas->format, 255, 255, 255, 0));
-    int top = v_ == VAlign::Top ? 0 : v_ == VAlign::Center ? (canvasH - textH) / 2 : canvasH - textH;
+    int top = v_ == VAlign::Top      ? 0
+              : v_ == VAlign::Center ? (canvasH - textH) / 2
+                                     : canvasH - textH;
     for (size_t i = 0; i < lines.size(); ++i) {
         if (lines[i].empty()) continue;
-        SDL_Surface* ls = TTF_RenderUTF8_Blended(f, lines[i].c_str(), SDL_Color{255, 255, 255, 255});
+        SDL_Surface* ls =
+            TTF_RenderUTF8_Blended(f, lines[i].c_str(), SDL_Color{255, 255, 255, 255});
         if (!ls) continue;
-        int x = h_ == HAlign::Left ? 0 : h_ == HAlign::Center ? (canvasW - ls->w) / 2 : canvasW - ls->w;
+        int x = h_ == HAlign::Left     ? 0
+                : h_ == HAlign::Center ? (canvasW - ls->w) / 2
+                                       : canvasW - ls->w;
         SDL_Rect dst{x, top + static_cast<int>(i) * skip, ls->w, ls->h};
         SDL_SetSurfaceBlendMode(ls, SDL_BLENDMODE_NONE);
         SDL_BlitSurface(ls, nullptr, canvas, &dst);

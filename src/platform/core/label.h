@@ -18,7 +18,7 @@ enum class VAlign { Top, Center, Bottom };
 // holds at least one character, so a box narrower than one character stacks the text vertically.
 // Text is rasterised at the label's size on the window, so it stays sharp when scaled.
 class Label : public Node {
-public:
+  public:
     static std::shared_ptr<Label> create(const std::string& text, const std::string& font,
                                          float fontSize, Size dimensions = {},
                                          HAlign h = HAlign::Left, VAlign v = VAlign::Top);
@@ -39,7 +39,7 @@ public:
 
     void draw(Renderer& r, const Affine& world, float opacity) override;
 
-private:
+  private:
     void layout();
     void rasterise(Renderer& r, float scale);
 

@@ -125,9 +125,13 @@ void Node::runAction(std::unique_ptr<Action> action) {
     Engine::current().actions().add(this, std::move(action));
 }
 
-void Node::stopAllActions() { Engine::current().actions().removeAll(this); }
+void Node::stopAllActions() {
+    Engine::current().actions().removeAll(this);
+}
 
-size_t Node::numberOfRunningActions() const { return Engine::current().actions().count(this); }
+size_t Node::numberOfRunningActions() const {
+    return Engine::current().actions().count(this);
+}
 
 void Node::schedule(std::function<void(float)> fn, float interval, const std::string& key) {
     Engine::current().scheduler().add(this, std::move(fn), interval, key, false);
@@ -137,9 +141,13 @@ void Node::scheduleOnce(std::function<void(float)> fn, float delay, const std::s
     Engine::current().scheduler().add(this, std::move(fn), delay, key, true);
 }
 
-void Node::unschedule(const std::string& key) { Engine::current().scheduler().remove(this, key); }
+void Node::unschedule(const std::string& key) {
+    Engine::current().scheduler().remove(this, key);
+}
 
-void Node::unscheduleAll() { Engine::current().scheduler().removeAll(this); }
+void Node::unscheduleAll() {
+    Engine::current().scheduler().removeAll(this);
+}
 
 void Node::onEnter() {
     running_ = true;
@@ -169,8 +177,7 @@ void Node::visit(Renderer& r, const Affine& parentWorld, float parentOpacity) {
     if (!visible_) return;
     Affine world = parentWorld * nodeToParentTransform();
     float opacity = parentOpacity * opacity_ / 255.f;
-    if (clipping_)
-        r.pushClip(world.applyToRect({0, 0, contentSize_.width, contentSize_.height}));
+    if (clipping_) r.pushClip(world.applyToRect({0, 0, contentSize_.width, contentSize_.height}));
     auto kids = sortedChildren();  // drawing may not change the tree, but be safe with a copy
     size_t i = 0;
     for (; i < kids.size() && kids[i]->z_ < 0; ++i) kids[i]->visit(r, world, opacity);
@@ -208,7 +215,9 @@ void ColorLayer::draw(Renderer& r, const Affine& world, float opacity) {
     r.fillRect({0, 0, contentSize().width, contentSize().height}, world, c);
 }
 
-std::shared_ptr<Scene> Scene::create() { return std::make_shared<Scene>(); }
+std::shared_ptr<Scene> Scene::create() {
+    return std::make_shared<Scene>();
+}
 
 Scene::Scene() {
     if (Engine::exists()) setContentSize(winSize());

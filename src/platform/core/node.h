@@ -17,7 +17,7 @@ class Renderer;
 // its handlers touch later. Actions, ticks and input listeners belong to a node and end with it:
 // removing a node from the tree stops all of them at once.
 class Node : public std::enable_shared_from_this<Node> {
-public:
+  public:
     static constexpr int kNoTag = -1;
 
     static std::shared_ptr<Node> create() { return std::make_shared<Node>(); }
@@ -83,7 +83,9 @@ public:
     // Transforms and bounds.
     Affine nodeToParentTransform() const;
     Affine nodeToWorldTransform() const;
-    Vec2 convertToNodeSpace(Vec2 world) const { return nodeToWorldTransform().inverse().apply(world); }
+    Vec2 convertToNodeSpace(Vec2 world) const {
+        return nodeToWorldTransform().inverse().apply(world);
+    }
     Vec2 convertToWorldSpace(Vec2 local) const { return nodeToWorldTransform().apply(local); }
     Rect boundingBox() const;       // in the parent's coordinates
     Rect worldBoundingBox() const;  // in window coordinates
@@ -117,7 +119,7 @@ public:
     // Type name of the node, as written in the code (for tests and traces).
     std::string typeName() const;
 
-private:
+  private:
     Vec2 position_, anchor_{0.5f, 0.5f};
     Size contentSize_;
     float scaleX_ = 1, scaleY_ = 1, rotation_ = 0;
@@ -136,24 +138,24 @@ private:
 
 // A plain full-window layer: the base of every scene class.
 class Layer : public Node {
-public:
+  public:
     Layer();
 };
 
 // A coloured rectangle, e.g. a dimming backdrop behind a dialog.
 class ColorLayer : public Node {
-public:
+  public:
     static std::shared_ptr<ColorLayer> create(Color4B color, Size size);
     void setFillColor(Color4B c) { fill_ = c; }
     void draw(Renderer& r, const Affine& world, float opacity) override;
 
-private:
+  private:
     Color4B fill_;
 };
 
 // The root of what the director runs: one per screen.
 class Scene : public Node {
-public:
+  public:
     static std::shared_ptr<Scene> create();
     Scene();
     // Class name of the scene's first child (its layer), e.g. the screen class; used in traces.

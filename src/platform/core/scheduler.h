@@ -12,19 +12,19 @@ namespace plat {
 class Node;
 
 // Ticks of nodes. Entries belong to a node: they run only while it is running and are dropped
-// when it is cleaned up or destroyed.
+// when it is cleaned up or destroyed (the node's destructor removes them, so a node may schedule
+// from its constructor).
 class Scheduler {
-public:
+  public:
     void add(Node* owner, std::function<void(float)> fn, float interval, const std::string& key,
              bool once);
     void remove(const Node* owner, const std::string& key);
     void removeAll(const Node* owner);
     void update(float dt);
 
-private:
+  private:
     struct Entry {
-        std::weak_ptr<Node> owner;
-        const Node* key;
+        Node* owner;
         std::string name;
         std::function<void(float)> fn;
         float interval;
@@ -36,16 +36,15 @@ private:
 
 // Running actions of nodes, with the same ownership rule.
 class ActionManager {
-public:
+  public:
     void add(Node* owner, ActionPtr action);
     void removeAll(const Node* owner);
     size_t count(const Node* owner) const;
     void update(float dt);
 
-private:
+  private:
     struct Entry {
-        std::weak_ptr<Node> owner;
-        const Node* key;
+        Node* owner;
         ActionPtr action;
         bool dead = false;
     };

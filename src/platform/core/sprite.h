@@ -10,7 +10,7 @@ namespace plat {
 
 // A picture. A missing or undecodable picture gives an empty sprite of size 0 that draws nothing.
 class Sprite : public Node {
-public:
+  public:
     // Loads the file through the texture cache on first use.
     static std::shared_ptr<Sprite> create(const std::string& file);
     // Takes the picture from the texture cache only; empty when it is not cached.
@@ -27,7 +27,7 @@ public:
 
     void draw(Renderer& r, const Affine& world, float opacity) override;
 
-private:
+  private:
     TexturePtr texture_;
 };
 

@@ -14,7 +14,7 @@ namespace plat {
 // interceptTouch, and may take the touch over with stealTouch: the claimer then gets
 // onTouchCancelled and the thief receives the following phases.
 class Widget : public Node {
-public:
+  public:
     Widget();
     void setEnabled(bool e) { enabled_ = e; }
     bool isEnabled() const { return enabled_; }
@@ -29,13 +29,13 @@ public:
     virtual void onTouchCancelled(const Touch&) {}
     virtual void interceptTouch(TouchPhase, const Touch&, Widget* /*claimer*/) {}
 
-protected:
+  protected:
     // Takes the current touch from the descendant that claimed it.
     void stealTouch();
     // Whether this widget currently holds the touch.
     bool isTouchOwner() const;
 
-private:
+  private:
     bool enabled_ = true, touchEnabled_ = false;
 };
 

@@ -16,7 +16,9 @@ Vec2 Driver::toWindow(float xPct, float yPct) const {
     return {s.width * xPct / 100, s.height * yPct / 100};
 }
 
-void Driver::wait(double seconds) { e_.runFor(seconds); }
+void Driver::wait(double seconds) {
+    e_.runFor(seconds);
+}
 
 void Driver::tap(float x, float y) {
     press(x, y);
@@ -25,9 +27,15 @@ void Driver::tap(float x, float y) {
     e_.frame();
 }
 
-void Driver::press(float x, float y) { e_.touch(TouchPhase::Began, toWindow(x, y)); }
-void Driver::move(float x, float y) { e_.touch(TouchPhase::Moved, toWindow(x, y)); }
-void Driver::release(float x, float y) { e_.touch(TouchPhase::Ended, toWindow(x, y)); }
+void Driver::press(float x, float y) {
+    e_.touch(TouchPhase::Began, toWindow(x, y));
+}
+void Driver::move(float x, float y) {
+    e_.touch(TouchPhase::Moved, toWindow(x, y));
+}
+void Driver::release(float x, float y) {
+    e_.touch(TouchPhase::Ended, toWindow(x, y));
+}
 
 void Driver::back() {
     e_.events().keyPressed(keys::kBack);
@@ -73,7 +81,9 @@ bool Driver::set(const std::string& key, const std::string& type, const std::str
     return true;
 }
 
-void Driver::quit() { e_.director().end(); }
+void Driver::quit() {
+    e_.director().end();
+}
 
 namespace {
 
@@ -111,10 +121,14 @@ bool runScriptLine(const std::string& raw, int lineNo, Driver& d, std::ostream& 
         d.wait(s);
     } else if (cmd == "tap" || cmd == "press" || cmd == "move" || cmd == "release") {
         if (!twoPercents(in, x, y)) return bad(cmd + " takes X Y in percent");
-        if (cmd == "tap") d.tap(x, y);
-        else if (cmd == "press") d.press(x, y);
-        else if (cmd == "move") d.move(x, y);
-        else d.release(x, y);
+        if (cmd == "tap")
+            d.tap(x, y);
+        else if (cmd == "press")
+            d.press(x, y);
+        else if (cmd == "move")
+            d.move(x, y);
+        else
+            d.release(x, y);
     } else if (cmd == "back") {
         d.back();
     } else if (cmd == "type") {
@@ -127,7 +141,8 @@ bool runScriptLine(const std::string& raw, int lineNo, Driver& d, std::ostream& 
     } else if (cmd == "set") {
         std::string key, type;
         if (!(in >> key >> type)) return bad("set takes KEY TYPE VALUE");
-        if (!d.set(key, type, restOfLine(in))) return bad("set: TYPE is bool, int or string with a matching value");
+        if (!d.set(key, type, restOfLine(in)))
+            return bad("set: TYPE is bool, int or string with a matching value");
     } else if (cmd == "quit") {
         d.quit();
         return false;

@@ -12,7 +12,7 @@ class Engine;
 // Drives the app as a person would: time, touches at window percentages (from the bottom-left),
 // the back key, typing and screenshots. Used by QA scripts and scene tests.
 class Driver {
-public:
+  public:
     explicit Driver(Engine& e) : e_(e) {}
     void wait(double seconds);
     void tap(float xPct, float yPct);
@@ -28,7 +28,7 @@ public:
     void quit();
     Vec2 toWindow(float xPct, float yPct) const;
 
-private:
+  private:
     Engine& e_;
 };
 

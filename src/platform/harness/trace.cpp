@@ -11,11 +11,21 @@ std::string jsonEscape(const std::string& s) {
     o.reserve(s.size() + 2);
     for (unsigned char c : s) {
         switch (c) {
-            case '"': o += "\\\""; break;
-            case '\\': o += "\\\\"; break;
-            case '\n': o += "\\n"; break;
-            case '\r': o += "\\r"; break;
-            case '\t': o += "\\t"; break;
+            case '"':
+                o += "\\\"";
+                break;
+            case '\\':
+                o += "\\\\";
+                break;
+            case '\n':
+                o += "\\n";
+                break;
+            case '\r':
+                o += "\\r";
+                break;
+            case '\t':
+                o += "\\t";
+                break;
             default:
                 if (c < 0x20) {
                     char buf[8];
@@ -47,7 +57,8 @@ std::string toJson(const TraceValue& v) {
 
 std::string TraceEvent::get(const std::string& key) const {
     for (auto& [k, v] : fields)
-        if (k == key) return std::holds_alternative<std::string>(v) ? std::get<std::string>(v) : toJson(v);
+        if (k == key)
+            return std::holds_alternative<std::string>(v) ? std::get<std::string>(v) : toJson(v);
     return "";
 }
 

@@ -27,7 +27,7 @@ struct TraceEvent {
 // Every outward effect (scene starts, sounds, voice tracks, opened addresses, Java calls, HTTP
 // requests, exit) as one JSON object a line in a file, and kept in memory for tests.
 class Trace {
-public:
+  public:
     explicit Trace(std::function<double()> clock);
     bool open(const std::string& path);
     void emit(std::string ev, std::vector<TraceField> fields = {});
@@ -35,7 +35,7 @@ public:
     std::vector<TraceEvent> events(const std::string& ev) const;
     void clear();
 
-private:
+  private:
     std::function<double()> clock_;
     mutable std::mutex m_;
     std::vector<TraceEvent> events_;

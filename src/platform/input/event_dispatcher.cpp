@@ -8,24 +8,25 @@
 namespace plat {
 
 namespace {
-template <class V>
-void dropExpired(V& v) {
-    v.erase(std::remove_if(v.begin(), v.end(), [](const auto& b) { return b.owner.expired(); }), v.end());
+bool live(const std::shared_ptr<Node>& n) {
+    return n && n->isRunning();
 }
-bool live(const std::shared_ptr<Node>& n) { return n && n->isRunning(); }
+std::shared_ptr<Node> hold(Node* n) {
+    return n->weak_from_this().lock();
+}
 }  // namespace
 
 void EventDispatcher::addTouchListener(Node* owner, TouchListener l) {
-    touch_.push_back({owner->weak_from_this(), owner, std::move(l), false, nextId_++});
+    touch_.push_back({owner, std::move(l), false, nextId_++});
 }
 
 void EventDispatcher::addKeyListener(Node* owner, KeyListener l) {
-    keys_.push_back({owner->weak_from_this(), owner, std::move(l), false, nextId_++});
+    keys_.push_back({owner, std::move(l), false, nextId_++});
 }
 
 void EventDispatcher::removeListenersFor(const Node* owner) {
-    std::erase_if(touch_, [&](const auto& b) { return b.key == owner; });
-    std::erase_if(keys_, [&](const auto& b) { return b.key == owner; });
+    std::erase_if(touch_, [&](const auto& b) { return b.owner == owner; });
+    std::erase_if(keys_, [&](const auto& b) { return b.owner == owner; });
 }
 
 // Offers the touch to the touchable widgets at p front to back and returns the one that accepts:
@@ -74,20 +75,22 @@ void EventDispatcher::touch(TouchPhase phase, Vec2 window, Scene* scene) {
         if (dynamic_cast<Widget*>(a)) interceptors_.push_back(a->weak_from_this());
     std::reverse(interceptors_.begin(), interceptors_.end());  // outermost first
     for (auto& i : std::vector(interceptors_))
-        if (auto a = i.lock()) static_cast<Widget*>(a.get())->interceptTouch(TouchPhase::Began, current_, w);
+        if (auto a = i.lock())
+            static_cast<Widget*>(a.get())->interceptTouch(TouchPhase::Began, current_, w);
 }
 
 // Scene listeners hear every touch first; none swallows it.
 void EventDispatcher::deliverToListeners(TouchPhase phase) {
-    dropExpired(touch_);
     std::vector<unsigned> ids;
     for (auto& b : touch_) ids.push_back(b.id);
     for (unsigned id : ids) {  // handlers may add or remove listeners
         auto find = [&] {
-            return std::find_if(touch_.begin(), touch_.end(), [&](const auto& x) { return x.id == id; });
+            return std::find_if(touch_.begin(), touch_.end(),
+                                [&](const auto& x) { return x.id == id; });
         };
         auto it = find();
-        if (it == touch_.end() || !live(it->owner.lock())) continue;
+        if (it == touch_.end() || !it->owner->isRunning()) continue;
+        auto keep = hold(it->owner);
         TouchListener l = it->listener;
         switch (phase) {
             case TouchPhase::Began: {
@@ -121,10 +124,17 @@ void EventDispatcher::deliverToWidgets(TouchPhase phase) {
     }
     if (!claimer->isRunning()) return;
     switch (phase) {
-        case TouchPhase::Moved: w->onTouchMoved(current_); break;
-        case TouchPhase::Ended: w->onTouchEnded(current_); break;
-        case TouchPhase::Cancelled: w->onTouchCancelled(current_); break;
-        case TouchPhase::Began: break;
+        case TouchPhase::Moved:
+            w->onTouchMoved(current_);
+            break;
+        case TouchPhase::Ended:
+            w->onTouchEnded(current_);
+            break;
+        case TouchPhase::Cancelled:
+            w->onTouchCancelled(current_);
+            break;
+        case TouchPhase::Began:
+            break;
     }
     if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) {
         widget_.reset();
@@ -151,20 +161,25 @@ const Widget* EventDispatcher::touchOwner() const {
     return static_cast<const Widget*>(w.get());
 }
 
-void EventDispatcher::keyPressed(int code) {
+void EventDispatcher::key(int code, bool released) {
     if (blocked_) return;
-    dropExpired(keys_);
-    auto ls = keys_;
-    for (auto& b : ls)
-        if (live(b.owner.lock()) && b.listener.onKeyPressed) b.listener.onKeyPressed(code);
+    std::vector<unsigned> ids;
+    for (auto& b : keys_) ids.push_back(b.id);
+    for (unsigned id : ids) {  // a handler may change scenes and listeners
+        auto it =
+            std::find_if(keys_.begin(), keys_.end(), [&](const auto& x) { return x.id == id; });
+        if (it == keys_.end() || !it->owner->isRunning()) continue;
+        auto keep = hold(it->owner);
+        auto fn = released ? it->listener.onKeyReleased : it->listener.onKeyPressed;
+        if (fn) fn(code);
+    }
 }
 
+void EventDispatcher::keyPressed(int code) {
+    key(code, false);
+}
 void EventDispatcher::keyReleased(int code) {
-    if (blocked_) return;
-    dropExpired(keys_);
-    auto ls = keys_;
-    for (auto& b : ls)
-        if (live(b.owner.lock()) && b.listener.onKeyReleased) b.listener.onKeyReleased(code);
+    key(code, true);
 }
 
 void EventDispatcher::setBlocked(bool blocked) {
@@ -195,7 +210,9 @@ TextInputTarget* EventDispatcher::textFocus() const {
     return f && f->isRunning() ? dynamic_cast<TextInputTarget*>(f.get()) : nullptr;
 }
 
-Node* EventDispatcher::textFocusNode() const { return focus_.lock().get(); }
+Node* EventDispatcher::textFocusNode() const {
+    return focus_.lock().get();
+}
 
 void EventDispatcher::text(const std::string& utf8) {
     if (auto* t = textFocus(); t && !blocked_) t->insertText(utf8);

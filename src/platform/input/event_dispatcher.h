@@ -14,10 +14,11 @@ class Scene;
 
 // Routes touches, keys and typed text to the running scene: its touch listeners first (none
 // swallows), then the front-most widget under the touch's starting point. Listeners are bound to
-// the life of their node and only hear events while it is running. Nothing is delivered while
+// the life of their node (a node may add them in its constructor) and only hear events while it is
+// running. Nothing is delivered while
 // input is blocked (during a scene transition).
 class EventDispatcher {
-public:
+  public:
     void addTouchListener(Node* owner, TouchListener l);
     void addKeyListener(Node* owner, KeyListener l);
     void removeListenersFor(const Node* owner);
@@ -42,16 +43,16 @@ public:
     void steal(Widget* thief);
     const Widget* touchOwner() const;
 
-private:
+  private:
     template <class L>
     struct Bound {
-        std::weak_ptr<Node> owner;
-        const Node* key;
+        Node* owner;  // removed by the node's destructor, so never dangling
         L listener;
         bool claimed = false;
         unsigned id = 0;
     };
     void deliverToListeners(TouchPhase phase);
+    void key(int code, bool released);
     unsigned nextId_ = 0;
     Widget* findWidget(Node* node, Vec2 p);
     void deliverToWidgets(TouchPhase phase);

@@ -14,9 +14,9 @@ enum class TouchPhase { Began, Moved, Ended, Cancelled };
 // One finger (or the mouse), in window pixels, origin bottom-left.
 struct Touch {
     int id = 0;
-    Vec2 location;       // now
-    Vec2 start;          // where it began
-    Vec2 previous;       // at the previous event
+    Vec2 location;  // now
+    Vec2 start;     // where it began
+    Vec2 previous;  // at the previous event
 };
 
 // A scene's own single-touch listener. It is offered every touch before any widget and never
@@ -42,7 +42,7 @@ struct KeyListener {
 
 // Receives text typed while it has the focus (edit boxes).
 class TextInputTarget {
-public:
+  public:
     virtual ~TextInputTarget() = default;
     virtual void insertText(const std::string& utf8) = 0;
     virtual void deleteBackward() = 0;

@@ -2,8 +2,8 @@
 
 #include <SDL_ttf.h>
 
-#include <fstream>
 #include <sys/stat.h>
+#include <fstream>
 
 namespace plat {
 
@@ -52,7 +52,9 @@ void Fonts::loadAliases(const std::string& aliasFile) {
     }
 }
 
-void Fonts::setAlias(const std::string& name, const std::string& path) { aliases_[name] = path; }
+void Fonts::setAlias(const std::string& name, const std::string& path) {
+    aliases_[name] = path;
+}
 
 void Fonts::setAssetResolver(std::function<std::string(const std::string&)> resolve) {
     assetPath_ = std::move(resolve);

@@ -12,7 +12,7 @@ namespace plat {
 // "fonts/story.ttf") resolved to font files through an alias table, then to open fonts by pixel
 // size. A name that resolves to no readable file falls back to the system font.
 class Fonts {
-public:
+  public:
     Fonts();
     ~Fonts();
     Fonts(const Fonts&) = delete;
@@ -27,7 +27,7 @@ public:
     // Open font at a pixel size, cached; nullptr only when no font exists at all.
     TTF_Font* font(const std::string& name, int pixelSize);
 
-private:
+  private:
     std::map<std::string, std::string> aliases_;
     std::function<std::string(const std::string&)> assetPath_;
     std::map<std::pair<std::string, int>, TTF_Font*> open_;

@@ -7,7 +7,9 @@
 
 namespace plat {
 
-Renderer::Renderer(SDL_Renderer* r) : r_(r) { SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND); }
+Renderer::Renderer(SDL_Renderer* r) : r_(r) {
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+}
 
 Size Renderer::outputSize() const {
     int w = 0, h = 0;
@@ -84,7 +86,8 @@ void Renderer::applyClip() {
     const Rect& c = clips_.back();
     float h = outputSize().height;
     SDL_Rect r{static_cast<int>(std::floor(c.minX())), static_cast<int>(std::floor(h - c.maxY())),
-               static_cast<int>(std::ceil(c.size.width)), static_cast<int>(std::ceil(c.size.height))};
+               static_cast<int>(std::ceil(c.size.width)),
+               static_cast<int>(std::ceil(c.size.height))};
     // An empty clip must hide everything; SDL treats a zero rectangle as "no clip".
     if (r.w <= 0 || r.h <= 0) r = SDL_Rect{-2, -2, 1, 1};
     SDL_RenderSetClipRect(r_, &r);
@@ -104,8 +107,9 @@ bool Renderer::savePng(const std::string& path) const {
     SDL_GetRendererOutputSize(r_, &w, &h);
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!s) return false;
-    bool ok = SDL_RenderReadPixels(r_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0 &&
-              IMG_SavePNG(s, path.c_str()) == 0;
+    bool ok =
+        SDL_RenderReadPixels(r_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0 &&
+        IMG_SavePNG(s, path.c_str()) == 0;
     SDL_FreeSurface(s);
     return ok;
 }

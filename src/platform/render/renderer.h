@@ -13,7 +13,7 @@ namespace plat {
 // Draws into an SDL_Renderer (a window's, or a software one on an offscreen surface) in window
 // pixels with the origin at the bottom-left and y up.
 class Renderer {
-public:
+  public:
     explicit Renderer(SDL_Renderer* r);
     SDL_Renderer* sdl() const { return r_; }
     Size outputSize() const;
@@ -36,7 +36,7 @@ public:
     // Reads the current frame and writes it as PNG.
     bool savePng(const std::string& path) const;
 
-private:
+  private:
     void applyClip();
     SDL_Renderer* r_;
     std::vector<Rect> clips_;

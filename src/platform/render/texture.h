@@ -9,7 +9,7 @@ namespace plat {
 
 // A decoded picture on the renderer. Made only on the UI thread.
 class Texture {
-public:
+  public:
     Texture(SDL_Texture* tex, int width, int height, std::string key);
     ~Texture();
     Texture(const Texture&) = delete;
@@ -21,7 +21,7 @@ public:
     // The file name the texture was loaded from ("" for made-up textures such as text).
     const std::string& key() const { return key_; }
 
-private:
+  private:
     SDL_Texture* tex_;
     int width_, height_;
     std::string key_;

@@ -145,6 +145,8 @@ TexturePtr TextureCache::getTextureForKey(const std::string& file) const {
     return it == textures_.end() ? nullptr : it->second;
 }
 
-void TextureCache::removeAllTextures() { textures_.clear(); }
+void TextureCache::removeAllTextures() {
+    textures_.clear();
+}
 
 }  // namespace plat

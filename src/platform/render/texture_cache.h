@@ -22,7 +22,7 @@ class Node;
 // answered exactly once: at once, during the call, when the picture is cached already or its file
 // does not exist; otherwise when decoding ends (with nullptr when the file is not a picture).
 class TextureCache {
-public:
+  public:
     using Callback = std::function<void(TexturePtr)>;
 
     TextureCache(Files& files, Renderer& renderer, UiQueue& ui);
@@ -35,7 +35,7 @@ public:
     void removeAllTextures();
     size_t size() const { return textures_.size(); }
 
-private:
+  private:
     friend struct Impl;
     struct Impl;
     void finishAsync(const std::string& key, SDL_Surface* surface);

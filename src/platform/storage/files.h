@@ -8,7 +8,7 @@ namespace plat {
 
 // The app's files: read-only assets found through search paths, and one writable folder.
 class Files {
-public:
+  public:
     void addSearchPath(const std::string& dir);
     const std::vector<std::string>& searchPaths() const { return search_; }
     // Creates the folder when missing. The path returned by writablePath ends with '/'.
@@ -26,7 +26,7 @@ public:
     // reader never sees half a file. Returns whether the file now holds `data`.
     bool writeFile(const std::string& fullPath, const std::string& data) const;
 
-private:
+  private:
     std::vector<std::string> search_;
     std::string writable_;
 };

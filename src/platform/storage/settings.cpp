@@ -24,7 +24,8 @@ struct Stmt {
 }  // namespace
 
 Settings::Settings(const std::string& path) {
-    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
         sqlite3_close(db_);
         db_ = nullptr;
         return;
@@ -32,16 +33,19 @@ Settings::Settings(const std::string& path) {
     sqlite3_busy_timeout(db_, 2000);
     // WAL with full sync: every committed write is on disk when the call returns, and a killed
     // process leaves the last complete write in place.
-    bool ok = sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) == SQLITE_OK &&
-              sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) == SQLITE_OK &&
-              sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) == SQLITE_OK;
+    bool ok =
+        sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) == SQLITE_OK &&
+        sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) == SQLITE_OK &&
+        sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) == SQLITE_OK;
     if (!ok) {  // not a settings database (or not a database): keep the file, work in memory
         sqlite3_close(db_);
         db_ = nullptr;
     }
 }
 
-Settings::~Settings() { sqlite3_close(db_); }
+Settings::~Settings() {
+    sqlite3_close(db_);
+}
 
 std::optional<Settings::Value> Settings::read(const std::string& key) const {
     if (!db_) {
@@ -53,8 +57,10 @@ std::optional<Settings::Value> Settings::read(const std::string& key) const {
     sqlite3_bind_text(st.s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     if (sqlite3_step(st.s) != SQLITE_ROW) return std::nullopt;
     switch (sqlite3_column_int(st.s, 0)) {
-        case kBool: return Value(sqlite3_column_int(st.s, 1) != 0);
-        case kInt: return Value(static_cast<int32_t>(sqlite3_column_int(st.s, 1)));
+        case kBool:
+            return Value(sqlite3_column_int(st.s, 1) != 0);
+        case kInt:
+            return Value(static_cast<int32_t>(sqlite3_column_int(st.s, 1)));
         default: {
             auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st.s, 1));
             return Value(std::string(t ? t : "", sqlite3_column_bytes(st.s, 1)));
@@ -67,8 +73,9 @@ void Settings::write(const std::string& key, const Value& v) {
         memory_[key] = v;
         return;
     }
-    Stmt st(db_, "INSERT INTO settings(key, kind, value) VALUES(?, ?, ?) "
-                 "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value");
+    Stmt st(db_,
+            "INSERT INTO settings(key, kind, value) VALUES(?, ?, ?) "
+            "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value");
     if (!st) return;
     sqlite3_bind_text(st.s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     if (auto* b = std::get_if<bool>(&v)) {
@@ -101,9 +108,15 @@ std::string Settings::getString(const std::string& key, const std::string& def) 
     return v && std::holds_alternative<std::string>(*v) ? std::get<std::string>(*v) : def;
 }
 
-void Settings::setBool(const std::string& key, bool v) { write(key, Value(v)); }
-void Settings::setInt(const std::string& key, int32_t v) { write(key, Value(v)); }
-void Settings::setString(const std::string& key, const std::string& v) { write(key, Value(v)); }
+void Settings::setBool(const std::string& key, bool v) {
+    write(key, Value(v));
+}
+void Settings::setInt(const std::string& key, int32_t v) {
+    write(key, Value(v));
+}
+void Settings::setString(const std::string& key, const std::string& v) {
+    write(key, Value(v));
+}
 
 std::map<std::string, Settings::Value> Settings::all() const {
     if (!db_) return memory_;
@@ -124,9 +137,12 @@ std::string Settings::toJson() const {
         o += first ? "\"" : ",\"";
         first = false;
         o += jsonEscape(k) + "\":";
-        if (auto* b = std::get_if<bool>(&v)) o += *b ? "true" : "false";
-        else if (auto* i = std::get_if<int32_t>(&v)) o += std::to_string(*i);
-        else o += "\"" + jsonEscape(std::get<std::string>(v)) + "\"";
+        if (auto* b = std::get_if<bool>(&v))
+            o += *b ? "true" : "false";
+        else if (auto* i = std::get_if<int32_t>(&v))
+            o += std::to_string(*i);
+        else
+            o += "\"" + jsonEscape(std::get<std::string>(v)) + "\"";
     }
     return o + "}";
 }

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <string>
 #include <optional>
+#include <string>
 #include <variant>
 
 struct sqlite3;
@@ -15,7 +15,7 @@ namespace plat {
 // a process killed at any moment leaves every completed write intact. Reads pass the default that
 // an absent key yields. If the file cannot be opened the store works in memory for the session.
 class Settings {
-public:
+  public:
     using Value = std::variant<bool, int32_t, std::string>;
 
     explicit Settings(const std::string& path);
@@ -34,7 +34,7 @@ public:
     // Every stored setting as one JSON object of bools, numbers and strings.
     std::string toJson() const;
 
-private:
+  private:
     std::optional<Value> read(const std::string& key) const;
     void write(const std::string& key, const Value& v);
     sqlite3* db_ = nullptr;
