@@ -100,12 +100,8 @@ std::unique_ptr<Engine> Engine::create(const EngineOptions& options, std::string
     return e;
 }
 
-Engine& Engine::current() {
-    return *g_current;
-}
-bool Engine::exists() {
-    return g_current != nullptr;
-}
+Engine& Engine::current() { return *g_current; }
+bool Engine::exists() { return g_current != nullptr; }
 
 Engine::~Engine() {
     shutdown();
@@ -127,63 +123,25 @@ void Engine::shutdown() {
     if (m.director) m.director->purge();
 }
 
-Director& Engine::director() {
-    return *impl_->director;
-}
-EventDispatcher& Engine::events() {
-    return impl_->events;
-}
-TextureCache& Engine::textures() {
-    return *impl_->textures;
-}
-Fonts& Engine::fonts() {
-    return *impl_->fonts;
-}
-Files& Engine::files() {
-    return impl_->files;
-}
-Settings& Engine::settings() {
-    return *impl_->settings;
-}
-TextTable& Engine::texts() {
-    return impl_->texts;
-}
-UiQueue& Engine::ui() {
-    return *impl_->ui;
-}
-Trace& Engine::trace() {
-    return *impl_->trace;
-}
-Audio& Engine::audio() {
-    return *impl_->audio;
-}
-Host& Engine::host() {
-    return *impl_->host;
-}
-Renderer& Engine::renderer() {
-    return *impl_->renderer;
-}
-Scheduler& Engine::scheduler() {
-    return impl_->scheduler;
-}
-ActionManager& Engine::actions() {
-    return impl_->actions;
-}
-Backend& Engine::backend() {
-    return *impl_->backend;
-}
-std::shared_ptr<UiQueue> Engine::uiHandle() const {
-    return impl_->ui;
-}
-std::shared_ptr<Clock> Engine::clockHandle() const {
-    return impl_->clock;
-}
-bool Engine::isHeadless() const {
-    return impl_->options.headless;
-}
-double Engine::time() const {
-    return impl_->clock->now();
-}
+Director& Engine::director() { return *impl_->director; }
+EventDispatcher& Engine::events() { return impl_->events; }
+TextureCache& Engine::textures() { return *impl_->textures; }
+Fonts& Engine::fonts() { return *impl_->fonts; }
+Files& Engine::files() { return impl_->files; }
+Settings& Engine::settings() { return *impl_->settings; }
+TextTable& Engine::texts() { return impl_->texts; }
+UiQueue& Engine::ui() { return *impl_->ui; }
+Trace& Engine::trace() { return *impl_->trace; }
+Audio& Engine::audio() { return *impl_->audio; }
+Host& Engine::host() { return *impl_->host; }
+Renderer& Engine::renderer() { return *impl_->renderer; }
+Scheduler& Engine::scheduler() { return impl_->scheduler; }
+ActionManager& Engine::actions() { return impl_->actions; }
+Backend& Engine::backend() { return *impl_->backend; }
+std::shared_ptr<UiQueue> Engine::uiHandle() const { return impl_->ui; }
+std::shared_ptr<Clock> Engine::clockHandle() const { return impl_->clock; }
+bool Engine::isHeadless() const { return impl_->options.headless; }
+double Engine::time() const { return impl_->clock->now(); }
 
 void Engine::touch(TouchPhase phase, Vec2 window) {
     impl_->events.touch(phase, window, impl_->director->runningScene());
@@ -237,44 +195,20 @@ void Engine::run() {
     while (!impl_->director->hasEnded()) runFor(impl_->director->animationInterval());
 }
 
-void Engine::enterBackground() {
-    impl_->director->stopAnimation();
-}
-void Engine::enterForeground() {
-    impl_->director->startAnimation();
-}
+void Engine::enterBackground() { impl_->director->stopAnimation(); }
+void Engine::enterForeground() { impl_->director->startAnimation(); }
 
-Director& director() {
-    return Engine::current().director();
-}
-TextureCache& textures() {
-    return Engine::current().textures();
-}
-Audio& audio() {
-    return Engine::current().audio();
-}
-Settings& settings() {
-    return Engine::current().settings();
-}
-TextTable& texts() {
-    return Engine::current().texts();
-}
-Files& files() {
-    return Engine::current().files();
-}
-Host& host() {
-    return Engine::current().host();
-}
-Size winSize() {
-    return Engine::current().director().winSize();
-}
+Director& director() { return Engine::current().director(); }
+TextureCache& textures() { return Engine::current().textures(); }
+Audio& audio() { return Engine::current().audio(); }
+Settings& settings() { return Engine::current().settings(); }
+TextTable& texts() { return Engine::current().texts(); }
+Files& files() { return Engine::current().files(); }
+Host& host() { return Engine::current().host(); }
+Size winSize() { return Engine::current().director().winSize(); }
 
-void runOnUiThread(std::function<void()> fn) {
-    Engine::current().ui().post(std::move(fn));
-}
+void runOnUiThread(std::function<void()> fn) { Engine::current().ui().post(std::move(fn)); }
 
-void startDetached(std::function<void()> fn) {
-    std::thread(std::move(fn)).detach();
-}
+void startDetached(std::function<void()> fn) { std::thread(std::move(fn)).detach(); }
 
 }  // namespace plat

@@ -28,9 +28,7 @@ void writePng(const std::string& path, int w, int h) {
     SDL_FreeSurface(s);
 }
 
-void writeText(const std::string& path, const std::string& text) {
-    std::ofstream(path) << text;
-}
+void writeText(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
 
 // A harness whose assets folder holds a few pictures made for the test.
 struct PictureAssets {

@@ -103,9 +103,7 @@ std::vector<plat::Label*> SceneHarness::labelsContaining(const std::string& part
     });
 }
 
-plat::Settings& SceneHarness::settings() {
-    return engine_->settings();
-}
+plat::Settings& SceneHarness::settings() { return engine_->settings(); }
 
 std::pair<float, float> SceneHarness::percentOf(const plat::Node& n) {
     plat::Rect r = n.worldBoundingBox();

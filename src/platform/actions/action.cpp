@@ -311,21 +311,13 @@ class AnimateAction : public Tween<AnimateAction> {
 
 }  // namespace
 
-FiniteActionPtr moveTo(float d, Vec2 to) {
-    return std::make_unique<MoveAction>(d, to, false);
-}
-FiniteActionPtr moveBy(float d, Vec2 delta) {
-    return std::make_unique<MoveAction>(d, delta, true);
-}
-FiniteActionPtr scaleTo(float d, float s) {
-    return std::make_unique<ScaleAction>(d, s, s, false);
-}
+FiniteActionPtr moveTo(float d, Vec2 to) { return std::make_unique<MoveAction>(d, to, false); }
+FiniteActionPtr moveBy(float d, Vec2 delta) { return std::make_unique<MoveAction>(d, delta, true); }
+FiniteActionPtr scaleTo(float d, float s) { return std::make_unique<ScaleAction>(d, s, s, false); }
 FiniteActionPtr scaleTo(float d, float sx, float sy) {
     return std::make_unique<ScaleAction>(d, sx, sy, false);
 }
-FiniteActionPtr scaleBy(float d, float f) {
-    return std::make_unique<ScaleAction>(d, f, f, true);
-}
+FiniteActionPtr scaleBy(float d, float f) { return std::make_unique<ScaleAction>(d, f, f, true); }
 FiniteActionPtr scaleBy(float d, float fx, float fy) {
     return std::make_unique<ScaleAction>(d, fx, fy, true);
 }
@@ -335,15 +327,9 @@ FiniteActionPtr rotateBy(float d, float deg) {
 FiniteActionPtr rotateTo(float d, float deg) {
     return std::make_unique<RotateAction>(d, deg, false);
 }
-FiniteActionPtr fadeTo(float d, uint8_t o) {
-    return std::make_unique<FadeAction>(d, o);
-}
-FiniteActionPtr blink(float d, int times) {
-    return std::make_unique<BlinkAction>(d, times);
-}
-FiniteActionPtr delay(float d) {
-    return std::make_unique<DelayAction>(d);
-}
+FiniteActionPtr fadeTo(float d, uint8_t o) { return std::make_unique<FadeAction>(d, o); }
+FiniteActionPtr blink(float d, int times) { return std::make_unique<BlinkAction>(d, times); }
+FiniteActionPtr delay(float d) { return std::make_unique<DelayAction>(d); }
 FiniteActionPtr callFunc(std::function<void()> fn) {
     return std::make_unique<InstantAction>([fn = std::move(fn)](Node*) { fn(); });
 }
@@ -368,8 +354,6 @@ FiniteActionPtr repeat(FiniteActionPtr a, int times) {
 ActionPtr repeatForever(FiniteActionPtr a) {
     return std::make_unique<RepeatForeverAction>(std::move(a));
 }
-FiniteActionPtr animate(Animation a) {
-    return std::make_unique<AnimateAction>(std::move(a));
-}
+FiniteActionPtr animate(Animation a) { return std::make_unique<AnimateAction>(std::move(a)); }
 
 }  // namespace plat

@@ -33,9 +33,7 @@ constexpr float kPi = 3.14159265358979f;
 Director::Director(Size windowSize, Trace& trace, EventDispatcher& events)
     : winSize_(windowSize), trace_(trace), events_(events) {}
 
-Director::~Director() {
-    purge();
-}
+Director::~Director() { purge(); }
 
 void Director::replaceScene(std::shared_ptr<Scene> scene, Transition t, float duration) {
     if (!scene || ended_) return;
@@ -44,9 +42,7 @@ void Director::replaceScene(std::shared_ptr<Scene> scene, Transition t, float du
     nextDuration_ = std::max(0.f, duration);
 }
 
-Scene* Director::runningScene() const {
-    return next_ ? next_.get() : running_.get();
-}
+Scene* Director::runningScene() const { return next_ ? next_.get() : running_.get(); }
 
 void Director::end() {
     if (ended_) return;

@@ -20,9 +20,7 @@ inline void scale(Node& n, Size win, float kx, float ky) {
     n.setScale(kx * win.width / kFrame.width, ky * win.height / kFrame.height);
 }
 // Uniform scale k: k·W/480 on both axes.
-inline void uniformScale(Node& n, Size win, float k) {
-    n.setScale(k * win.width / kFrame.width);
-}
+inline void uniformScale(Node& n, Size win, float k) { n.setScale(k * win.width / kFrame.width); }
 // Position and window-fit scale in one step, the common case.
 inline void place(Node& n, Size win, float px, float py, float k) {
     n.setPosition(pos(win, px, py));

@@ -21,9 +21,7 @@ int textWidth(TTF_Font* f, const std::string& s) {
     return w;
 }
 
-bool isSpace(char32_t c) {
-    return c == ' ' || c == '\t';
-}
+bool isSpace(char32_t c) { return c == ' ' || c == '\t'; }
 
 // Breakable pieces of a paragraph: a wide character, a space, or a run of other characters.
 std::vector<std::string> pieces(const std::vector<char32_t>& cps) {

@@ -125,13 +125,9 @@ void Node::runAction(std::unique_ptr<Action> action) {
     Engine::current().actions().add(this, std::move(action));
 }
 
-void Node::stopAllActions() {
-    Engine::current().actions().removeAll(this);
-}
+void Node::stopAllActions() { Engine::current().actions().removeAll(this); }
 
-size_t Node::numberOfRunningActions() const {
-    return Engine::current().actions().count(this);
-}
+size_t Node::numberOfRunningActions() const { return Engine::current().actions().count(this); }
 
 void Node::schedule(std::function<void(float)> fn, float interval, const std::string& key) {
     Engine::current().scheduler().add(this, std::move(fn), interval, key, false);
@@ -141,13 +137,9 @@ void Node::scheduleOnce(std::function<void(float)> fn, float delay, const std::s
     Engine::current().scheduler().add(this, std::move(fn), delay, key, true);
 }
 
-void Node::unschedule(const std::string& key) {
-    Engine::current().scheduler().remove(this, key);
-}
+void Node::unschedule(const std::string& key) { Engine::current().scheduler().remove(this, key); }
 
-void Node::unscheduleAll() {
-    Engine::current().scheduler().removeAll(this);
-}
+void Node::unscheduleAll() { Engine::current().scheduler().removeAll(this); }
 
 void Node::onEnter() {
     running_ = true;
@@ -215,9 +207,7 @@ void ColorLayer::draw(Renderer& r, const Affine& world, float opacity) {
     r.fillRect({0, 0, contentSize().width, contentSize().height}, world, c);
 }
 
-std::shared_ptr<Scene> Scene::create() {
-    return std::make_shared<Scene>();
-}
+std::shared_ptr<Scene> Scene::create() { return std::make_shared<Scene>(); }
 
 Scene::Scene() {
     if (Engine::exists()) setContentSize(winSize());

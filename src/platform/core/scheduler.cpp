@@ -16,9 +16,7 @@ void prune(std::vector<std::shared_ptr<E>>& v) {
 }
 
 // Keeps a node alive while its tick or action runs, when shared ownership is there to keep.
-std::shared_ptr<Node> hold(Node* n) {
-    return n->weak_from_this().lock();
-}
+std::shared_ptr<Node> hold(Node* n) { return n->weak_from_this().lock(); }
 }  // namespace
 
 void Scheduler::add(Node* owner, std::function<void(float)> fn, float interval,

@@ -18,9 +18,7 @@ std::shared_ptr<Sprite> Sprite::createWithTexture(TexturePtr tex) {
     return std::make_shared<Sprite>(std::move(tex));
 }
 
-Sprite::Sprite(TexturePtr tex) {
-    setTexture(std::move(tex));
-}
+Sprite::Sprite(TexturePtr tex) { setTexture(std::move(tex)); }
 
 void Sprite::setTexture(TexturePtr tex) {
     texture_ = std::move(tex);
@@ -29,9 +27,7 @@ void Sprite::setTexture(TexturePtr tex) {
                             : Size());
 }
 
-void Sprite::setTexture(const std::string& file) {
-    setTexture(textures().addImage(file));
-}
+void Sprite::setTexture(const std::string& file) { setTexture(textures().addImage(file)); }
 
 void Sprite::draw(Renderer& r, const Affine& world, float opacity) {
     if (!texture_) return;

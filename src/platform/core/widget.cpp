@@ -15,12 +15,8 @@ bool Widget::hitTest(Vec2 world) const {
     return true;
 }
 
-void Widget::stealTouch() {
-    Engine::current().events().steal(this);
-}
+void Widget::stealTouch() { Engine::current().events().steal(this); }
 
-bool Widget::isTouchOwner() const {
-    return Engine::current().events().touchOwner() == this;
-}
+bool Widget::isTouchOwner() const { return Engine::current().events().touchOwner() == this; }
 
 }  // namespace plat

@@ -16,9 +16,7 @@ Vec2 Driver::toWindow(float xPct, float yPct) const {
     return {s.width * xPct / 100, s.height * yPct / 100};
 }
 
-void Driver::wait(double seconds) {
-    e_.runFor(seconds);
-}
+void Driver::wait(double seconds) { e_.runFor(seconds); }
 
 void Driver::tap(float x, float y) {
     press(x, y);
@@ -27,15 +25,9 @@ void Driver::tap(float x, float y) {
     e_.frame();
 }
 
-void Driver::press(float x, float y) {
-    e_.touch(TouchPhase::Began, toWindow(x, y));
-}
-void Driver::move(float x, float y) {
-    e_.touch(TouchPhase::Moved, toWindow(x, y));
-}
-void Driver::release(float x, float y) {
-    e_.touch(TouchPhase::Ended, toWindow(x, y));
-}
+void Driver::press(float x, float y) { e_.touch(TouchPhase::Began, toWindow(x, y)); }
+void Driver::move(float x, float y) { e_.touch(TouchPhase::Moved, toWindow(x, y)); }
+void Driver::release(float x, float y) { e_.touch(TouchPhase::Ended, toWindow(x, y)); }
 
 void Driver::back() {
     e_.events().keyPressed(keys::kBack);
@@ -81,9 +73,7 @@ bool Driver::set(const std::string& key, const std::string& type, const std::str
     return true;
 }
 
-void Driver::quit() {
-    e_.director().end();
-}
+void Driver::quit() { e_.director().end(); }
 
 namespace {
 

@@ -8,12 +8,8 @@
 namespace plat {
 
 namespace {
-bool live(const std::shared_ptr<Node>& n) {
-    return n && n->isRunning();
-}
-std::shared_ptr<Node> hold(Node* n) {
-    return n->weak_from_this().lock();
-}
+bool live(const std::shared_ptr<Node>& n) { return n && n->isRunning(); }
+std::shared_ptr<Node> hold(Node* n) { return n->weak_from_this().lock(); }
 }  // namespace
 
 void EventDispatcher::addTouchListener(Node* owner, TouchListener l) {
@@ -175,12 +171,8 @@ void EventDispatcher::key(int code, bool released) {
     }
 }
 
-void EventDispatcher::keyPressed(int code) {
-    key(code, false);
-}
-void EventDispatcher::keyReleased(int code) {
-    key(code, true);
-}
+void EventDispatcher::keyPressed(int code) { key(code, false); }
+void EventDispatcher::keyReleased(int code) { key(code, true); }
 
 void EventDispatcher::setBlocked(bool blocked) {
     if (blocked && !blocked_ && down_) {
@@ -210,9 +202,7 @@ TextInputTarget* EventDispatcher::textFocus() const {
     return f && f->isRunning() ? dynamic_cast<TextInputTarget*>(f.get()) : nullptr;
 }
 
-Node* EventDispatcher::textFocusNode() const {
-    return focus_.lock().get();
-}
+Node* EventDispatcher::textFocusNode() const { return focus_.lock().get(); }
 
 void EventDispatcher::text(const std::string& utf8) {
     if (auto* t = textFocus(); t && !blocked_) t->insertText(utf8);

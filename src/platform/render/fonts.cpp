@@ -52,9 +52,7 @@ void Fonts::loadAliases(const std::string& aliasFile) {
     }
 }
 
-void Fonts::setAlias(const std::string& name, const std::string& path) {
-    aliases_[name] = path;
-}
+void Fonts::setAlias(const std::string& name, const std::string& path) { aliases_[name] = path; }
 
 void Fonts::setAssetResolver(std::function<std::string(const std::string&)> resolve) {
     assetPath_ = std::move(resolve);

@@ -7,9 +7,7 @@
 
 namespace plat {
 
-Renderer::Renderer(SDL_Renderer* r) : r_(r) {
-    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
-}
+Renderer::Renderer(SDL_Renderer* r) : r_(r) { SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND); }
 
 Size Renderer::outputSize() const {
     int w = 0, h = 0;

@@ -145,8 +145,6 @@ TexturePtr TextureCache::getTextureForKey(const std::string& file) const {
     return it == textures_.end() ? nullptr : it->second;
 }
 
-void TextureCache::removeAllTextures() {
-    textures_.clear();
-}
+void TextureCache::removeAllTextures() { textures_.clear(); }
 
 }  // namespace plat

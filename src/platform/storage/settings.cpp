@@ -43,9 +43,7 @@ Settings::Settings(const std::string& path) {
     }
 }
 
-Settings::~Settings() {
-    sqlite3_close(db_);
-}
+Settings::~Settings() { sqlite3_close(db_); }
 
 std::optional<Settings::Value> Settings::read(const std::string& key) const {
     if (!db_) {
@@ -108,15 +106,9 @@ std::string Settings::getString(const std::string& key, const std::string& def) 
     return v && std::holds_alternative<std::string>(*v) ? std::get<std::string>(*v) : def;
 }
 
-void Settings::setBool(const std::string& key, bool v) {
-    write(key, Value(v));
-}
-void Settings::setInt(const std::string& key, int32_t v) {
-    write(key, Value(v));
-}
-void Settings::setString(const std::string& key, const std::string& v) {
-    write(key, Value(v));
-}
+void Settings::setBool(const std::string& key, bool v) { write(key, Value(v)); }
+void Settings::setInt(const std::string& key, int32_t v) { write(key, Value(v)); }
+void Settings::setString(const std::string& key, const std::string& v) { write(key, Value(v)); }
 
 std::map<std::string, Settings::Value> Settings::all() const {
     if (!db_) return memory_;

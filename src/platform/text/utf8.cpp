@@ -5,9 +5,7 @@ namespace plat::utf8 {
 namespace {
 constexpr char32_t kReplacement = 0xFFFD;
 
-bool cont(unsigned char c) {
-    return (c & 0xC0) == 0x80;
-}
+bool cont(unsigned char c) { return (c & 0xC0) == 0x80; }
 
 // Decodes one character at s[i], advancing i; invalid input yields U+FFFD and one byte.
 char32_t next(std::string_view s, size_t& i) {
@@ -88,9 +86,7 @@ std::string firstChars(std::string_view s, size_t n) {
     return repair(s.substr(0, i));
 }
 
-std::string repair(std::string_view s) {
-    return encode(decode(s));
-}
+std::string repair(std::string_view s) { return encode(decode(s)); }
 
 bool isWide(char32_t c) {
     return (c >= 0x1100 && c <= 0x11FF) || (c >= 0x2E80 && c <= 0x9FFF) ||
