@@ -188,7 +188,7 @@ def read_stories(path, coll):
     return stories
 
 
-def check_story(story, coll, name):
+def check_story(story, coll):
     for f in coll.fields:
         if not "||".join(story.values.get(f, [])).strip():
             raise SourceError(f"{story.where}: story {story.number} has no '{f}' "
@@ -229,7 +229,7 @@ def add_collection(path, coll, table):
     readings = []
     for number in sorted(stories):
         story = stories[number]
-        check_story(story, coll, name)
+        check_story(story, coll)
         for f in coll.fields:
             table.add(f"{coll.name}_{number}_{f}", "||".join(story.values[f]), story.places[f])
         readings.append({"collection": coll.name, "id": number,
