@@ -46,6 +46,7 @@ class Audio {
     int play(const std::string& file, bool loop = false, float volume = 1.0f);
     // Called once when the track plays to its end (not for looping tracks, never after stop).
     void setFinishHandler(int id, FinishHandler handler);
+    // Playing or Paused while the id lives; Error once it is stopped or finished, or unknown.
     State state(int id) const;
     void pause(int id);
     void resume(int id);
@@ -67,7 +68,7 @@ class Audio {
 
   private:
     struct Impl;
-    std::shared_ptr<Impl> impl_;  // shared with finish deliveries still queued
+    std::shared_ptr<Impl> impl_;  // finish deliveries still queued hold it weakly
 };
 
 }  // namespace plat
