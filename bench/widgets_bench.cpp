@@ -67,9 +67,7 @@ struct Screen {
     }
 };
 
-size_t heapInUse() {
-    return mallinfo2().uordblks;
-}
+size_t heapInUse() { return mallinfo2().uordblks; }
 
 // Builds the list and draws it once. heap_KiB: what the built list holds, measured before drawing
 // (drawing also frees scratch memory of earlier frames).

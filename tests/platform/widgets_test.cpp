@@ -15,12 +15,8 @@ using plimo::test::TempDir;
 namespace {
 
 // The harness takes window percentages; these tests think in pixels of the 480 x 800 window.
-float X(float px) {
-    return px / 4.8f;
-}
-float Y(float py) {
-    return py / 8.f;
-}
+float X(float px) { return px / 4.8f; }
+float Y(float py) { return py / 8.f; }
 
 class WidgetTest : public ::testing::Test {
   protected:

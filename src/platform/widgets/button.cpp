@@ -21,9 +21,7 @@ std::shared_ptr<Button> Button::create(const std::string& normal, const std::str
     return b;
 }
 
-Button::Button() {
-    setTouchEnabled(true);
-}
+Button::Button() { setTouchEnabled(true); }
 
 void Button::loadTextures(const std::string& normal, const std::string& pressed,
                           const std::string& disabled) {
@@ -48,9 +46,7 @@ void Button::loadTextureDisabled(const std::string& file) {
     adoptPictureSize();
 }
 
-void Button::setScale9Enabled(bool on) {
-    scale9_ = on;
-}
+void Button::setScale9Enabled(bool on) { scale9_ = on; }
 
 void Button::setCapInsets(Rect caps) {
     for (auto& p : pictures_) p.setCapInsets(caps);
@@ -85,9 +81,7 @@ void Button::setTitleText(const std::string& text) {
     title_->setString(text);
 }
 
-std::string Button::titleText() const {
-    return title_ ? title_->string() : "";
-}
+std::string Button::titleText() const { return title_ ? title_->string() : ""; }
 
 void Button::setTitleFontName(const std::string& font) {
     if (!title_) setTitleText("");
@@ -99,9 +93,7 @@ void Button::setTitleFontSize(float size) {
     title_->setFontSize(size);
 }
 
-float Button::titleFontSize() const {
-    return title_ ? title_->fontSize() : 14;
-}
+float Button::titleFontSize() const { return title_ ? title_->fontSize() : 14; }
 
 void Button::setTitleColor(Color3B c) {
     if (!title_) setTitleText("");

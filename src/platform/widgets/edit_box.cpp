@@ -19,9 +19,7 @@ constexpr float kCaretWidth = 2;
 constexpr float kBlinkInterval = 0.5f;
 constexpr Color3B kPlaceholderGrey{128, 128, 128};
 
-bool isControl(char32_t c) {
-    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
-}
+bool isControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
 TTF_Font* fontFor(const std::string& name, float size) {
     return Engine::current().fonts().font(name, static_cast<int>(std::lround(size)));
@@ -65,12 +63,8 @@ void EditBox::setFont(const std::string& name, float size) {
     refresh();
 }
 
-void EditBox::setFontName(const std::string& name) {
-    setFont(name, fontSize_);
-}
-void EditBox::setFontSize(float size) {
-    setFont(fontName_, size);
-}
+void EditBox::setFontName(const std::string& name) { setFont(name, fontSize_); }
+void EditBox::setFontSize(float size) { setFont(fontName_, size); }
 
 void EditBox::setFontColor(Color3B c) {
     textLabel_->setTextColor(c);
@@ -82,9 +76,7 @@ void EditBox::setPlaceHolder(const std::string& text) {
     refresh();
 }
 
-const std::string& EditBox::placeHolder() const {
-    return placeholderLabel_->string();
-}
+const std::string& EditBox::placeHolder() const { return placeholderLabel_->string(); }
 
 void EditBox::setPlaceholderFont(const std::string& name, float size) {
     placeholderSize_ = size;
@@ -93,9 +85,7 @@ void EditBox::setPlaceholderFont(const std::string& name, float size) {
     refresh();
 }
 
-void EditBox::setPlaceholderFontColor(Color3B c) {
-    placeholderLabel_->setTextColor(c);
-}
+void EditBox::setPlaceholderFontColor(Color3B c) { placeholderLabel_->setTextColor(c); }
 
 void EditBox::setPlaceholderFontSize(float size) {
     placeholderSize_ = size;
@@ -165,9 +155,7 @@ void EditBox::focusLost() {
     if (delegate_) delegate_->editBoxEditingDidEnd(this);
 }
 
-bool EditBox::onTouchBegan(const Touch&) {
-    return isEnabled();
-}
+bool EditBox::onTouchBegan(const Touch&) { return isEnabled(); }
 
 void EditBox::onTouchEnded(const Touch& t) {
     if (hitTest(t.location)) beginEditing();
@@ -196,9 +184,7 @@ void EditBox::listenForOutsideTaps() {
     Engine::current().events().addTouchListener(this, std::move(l));
 }
 
-void EditBox::insertText(const std::string& utf8) {
-    appendTyped(utf8);
-}
+void EditBox::insertText(const std::string& utf8) { appendTyped(utf8); }
 
 void EditBox::insertReturn() {
     if (!editing_) return;

@@ -10,9 +10,7 @@ std::shared_ptr<Layout> Layout::create(Size size) {
     return l;
 }
 
-Layout::Layout() {
-    setAnchorPoint({0, 0});
-}
+Layout::Layout() { setAnchorPoint({0, 0}); }
 
 void Layout::draw(Renderer& r, const Affine& world, float opacity) {
     if (!hasBackground_) return;

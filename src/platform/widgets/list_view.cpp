@@ -22,9 +22,7 @@ class ScrollBar : public Node {
 };
 }  // namespace
 
-std::shared_ptr<ListView> ListView::create() {
-    return std::make_shared<ListView>();
-}
+std::shared_ptr<ListView> ListView::create() { return std::make_shared<ListView>(); }
 
 ListView::ListView() {
     bar_ = add(std::make_shared<ScrollBar>(*this), 1000);
@@ -41,9 +39,7 @@ void ListView::setItemsMargin(float margin) {
     relayout();
 }
 
-void ListView::setScrollBarEnabled(bool on) {
-    bar_->setVisible(on);
-}
+void ListView::setScrollBarEnabled(bool on) { bar_->setVisible(on); }
 
 void ListView::setContentSize(Size s) {
     ScrollView::setContentSize(s);
@@ -99,9 +95,7 @@ void ListView::setItemFactory(size_t count, Size itemSize, ItemFactory factory) 
     relayout();
 }
 
-size_t ListView::itemCount() const {
-    return factory_ ? count_ : items_.size();
-}
+size_t ListView::itemCount() const { return factory_ ? count_ : items_.size(); }
 
 std::vector<Widget*> ListView::items() const {
     std::vector<Widget*> out;

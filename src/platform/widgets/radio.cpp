@@ -18,9 +18,7 @@ std::shared_ptr<RadioButton> RadioButton::create(const std::string& off, const s
     return b;
 }
 
-RadioButton::RadioButton() {
-    setTouchEnabled(true);
-}
+RadioButton::RadioButton() { setTouchEnabled(true); }
 
 void RadioButton::loadTextures(const std::string& off, const std::string& on) {
     off_.setTexture(load(off));
@@ -28,9 +26,7 @@ void RadioButton::loadTextures(const std::string& off, const std::string& on) {
     setContentSize(off_.texture() ? off_.naturalSize() : on_.naturalSize());
 }
 
-bool RadioButton::onTouchBegan(const Touch&) {
-    return isEnabled();
-}
+bool RadioButton::onTouchBegan(const Touch&) { return isEnabled(); }
 
 void RadioButton::onTouchEnded(const Touch& t) {
     if (!hitTest(t.location)) return;

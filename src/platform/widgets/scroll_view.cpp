@@ -16,9 +16,7 @@ constexpr float kRestSpeed = 5;        // px/s below which gliding stops
 constexpr float kStaleRelease = 0.1f;  // a finger held still this long releases without speed
 constexpr float kBarShowTime = 0.8f;   // seconds the scroll bar stays after movement
 
-float clampTo(float v, float lo, float hi) {
-    return std::max(lo, std::min(v, hi));
-}
+float clampTo(float v, float lo, float hi) { return std::max(lo, std::min(v, hi)); }
 }  // namespace
 
 std::shared_ptr<ScrollView> ScrollView::create(Size viewSize, std::shared_ptr<Node> container) {
@@ -56,13 +54,9 @@ void ScrollView::setInnerContainerSize(Size s) {
     setOffsetUnclamped(clampOffset({o.x, top - s.height}));
 }
 
-Size ScrollView::innerContainerSize() const {
-    return container_->contentSize();
-}
+Size ScrollView::innerContainerSize() const { return container_->contentSize(); }
 
-Vec2 ScrollView::contentOffset() const {
-    return container_->position();
-}
+Vec2 ScrollView::contentOffset() const { return container_->position(); }
 
 // A container smaller than the view rests at the view's top-left corner.
 Vec2 ScrollView::minContainerOffset() const {
@@ -99,9 +93,7 @@ void ScrollView::setOffsetUnclamped(Vec2 offset) {
     notify(ScrollEventType::Scrolling);
 }
 
-Vec2 ScrollView::axisMask(Vec2 v) const {
-    return {scrollsX() ? v.x : 0, scrollsY() ? v.y : 0};
-}
+Vec2 ScrollView::axisMask(Vec2 v) const { return {scrollsX() ? v.x : 0, scrollsY() ? v.y : 0}; }
 
 void ScrollView::onEnter() {
     Widget::onEnter();
@@ -115,9 +107,7 @@ bool ScrollView::onTouchBegan(const Touch& t) {
     return true;
 }
 
-void ScrollView::onTouchMoved(const Touch& t) {
-    dragTo(t);
-}
+void ScrollView::onTouchMoved(const Touch& t) { dragTo(t); }
 
 void ScrollView::onTouchEnded(const Touch& t) {
     bool tap = tapCandidate_;
@@ -125,9 +115,7 @@ void ScrollView::onTouchEnded(const Touch& t) {
     if (tap) tapped(t);
 }
 
-void ScrollView::onTouchCancelled(const Touch&) {
-    endDrag();
-}
+void ScrollView::onTouchCancelled(const Touch&) { endDrag(); }
 
 // Widgets inside the view claim touches on them; the view watches and takes the touch over once it
 // turns into a drag.

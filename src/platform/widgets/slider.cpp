@@ -14,22 +14,16 @@ TexturePtr load(const std::string& file) {
 }
 }  // namespace
 
-std::shared_ptr<Slider> Slider::create() {
-    return std::make_shared<Slider>();
-}
+std::shared_ptr<Slider> Slider::create() { return std::make_shared<Slider>(); }
 
-Slider::Slider() {
-    setTouchEnabled(true);
-}
+Slider::Slider() { setTouchEnabled(true); }
 
 void Slider::loadBarTexture(const std::string& file) {
     bar_.setTexture(load(file));
     Widget::setContentSize(bar_.naturalSize());
 }
 
-void Slider::loadProgressBarTexture(const std::string& file) {
-    progress_.setTexture(load(file));
-}
+void Slider::loadProgressBarTexture(const std::string& file) { progress_.setTexture(load(file)); }
 
 void Slider::loadSlidBallTextures(const std::string& normal, const std::string& pressed,
                                   const std::string& disabled) {
@@ -43,13 +37,9 @@ void Slider::setMaxPercent(int max) {
     percent_ = std::min(percent_, max_);
 }
 
-void Slider::setPercent(int percent) {
-    percent_ = std::clamp(percent, 0, max_);
-}
+void Slider::setPercent(int percent) { percent_ = std::clamp(percent, 0, max_); }
 
-float Slider::thumbX() const {
-    return contentSize().width * percent_ / max_;
-}
+float Slider::thumbX() const { return contentSize().width * percent_ / max_; }
 
 // The bar, widened by half a thumb at each end and as tall as the taller of bar and thumb.
 bool Slider::hitTest(Vec2 world) const {
@@ -83,9 +73,7 @@ bool Slider::onTouchBegan(const Touch& t) {
     return true;
 }
 
-void Slider::onTouchMoved(const Touch& t) {
-    slideTo(t.location);
-}
+void Slider::onTouchMoved(const Touch& t) { slideTo(t.location); }
 
 void Slider::onTouchEnded(const Touch&) {
     pressed_ = false;
