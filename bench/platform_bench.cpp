@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <random>
+#include <tuple>
 
 #include "platform/actions/action.h"
 #include "platform/core/director.h"
@@ -38,6 +39,13 @@ const std::string& pictureDir() {
             IMG_SavePNG(s, p.c_str());
             SDL_FreeSurface(s);
         }
+        for (auto [name, w, h] :
+             {std::tuple{"icon.png", 96, 96}, std::tuple{"button.png", 200, 80}}) {
+            SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+            SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 240, 180, 60, 200));
+            IMG_SavePNG(s, (d / name).c_str());
+            SDL_FreeSurface(s);
+        }
         return d.string() + "/";
     }();
     return dir;
@@ -52,15 +60,19 @@ std::unique_ptr<plat::Engine> headless(plat::Size size, const std::string& asset
     return plat::Engine::create(o, error);
 }
 
+// A screen like the menu: a full-window background, 29 pictures of button and icon size (three of
+// them turning, the rest still) and 10 labels.
 void FrameCost(benchmark::State& state) {
     plat::Size size{static_cast<float>(state.range(0)), static_cast<float>(state.range(1))};
     auto e = headless(size, pictureDir());
     auto scene = plat::Scene::create();
     auto layer = std::make_shared<plat::Layer>();
-    for (int i = 0; i < 30; ++i) {
-        auto* s = layer->add(plat::Sprite::create("p" + std::to_string(i % 62) + ".png"));
-        plat::fit::place(*s, size, 10 + (i % 6) * 16, 10 + (i / 6) * 18, i == 0 ? 1.0f : 0.2f);
-        s->runAction(plat::repeatForever(plat::rotateBy(2, 180)));
+    auto* bg = layer->add(plat::Sprite::create("p0.png"), -1);
+    plat::fit::place(*bg, size, 50, 50, 1);
+    for (int i = 1; i < 30; ++i) {
+        auto* s = layer->add(plat::Sprite::create(i % 2 ? "icon.png" : "button.png"));
+        plat::fit::place(*s, size, 10 + (i % 6) * 16, 10 + (i / 6) * 18, 1);
+        if (i % 10 == 0) s->runAction(plat::repeatForever(plat::rotateBy(2, 180)));
     }
     for (int i = 0; i < 10; ++i) {
         auto* l =

@@ -33,6 +33,26 @@ void Renderer::drawTexture(const Texture& t, const Rect& src, const Rect& dst, c
                            Color4B tint) {
     if (!t.sdl() || tint.a == 0 || t.width() == 0 || t.height() == 0) return;
     float h = outputSize().height;
+    SDL_SetTextureColorMod(t.sdl(), tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(t.sdl(), tint.a);
+    SDL_Rect from{static_cast<int>(src.minX()), static_cast<int>(src.minY()),
+                  static_cast<int>(src.size.width), static_cast<int>(src.size.height)};
+    // Unrotated pictures (the usual case) go through the renderer's copy, which the software
+    // renderer blits far faster than triangles; rotated or sheared ones are drawn as two triangles.
+    float sx = std::hypot(world.a, world.b), sy = std::hypot(world.c, world.d);
+    bool noShear = std::abs(world.a * world.c + world.b * world.d) <= 1e-4f * (sx * sy + 1e-6f);
+    if (noShear && world.a * world.d - world.b * world.c > 0) {
+        Vec2 centre = world.apply({dst.midX(), dst.midY()});
+        float w = dst.size.width * sx, hh = dst.size.height * sy;
+        SDL_FRect to{centre.x - w / 2, h - centre.y - hh / 2, w, hh};
+        double degrees = std::atan2(world.b, world.a) * 180.0 / 3.14159265358979;
+        if (std::abs(degrees) < 1e-3) {
+            SDL_RenderCopyF(r_, t.sdl(), &from, &to);
+            return;
+        }
+    }
+    SDL_SetTextureColorMod(t.sdl(), 255, 255, 255);
+    SDL_SetTextureAlphaMod(t.sdl(), 255);
     float u0 = src.minX() / t.width(), u1 = src.maxX() / t.width();
     float v0 = src.minY() / t.height(), v1 = src.maxY() / t.height();
     SDL_Color c{tint.r, tint.g, tint.b, tint.a};
