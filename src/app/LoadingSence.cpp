@@ -97,7 +97,6 @@ std::vector<std::string> LoadingSence::preloadedPictures() {
 bool LoadingSence::init() {
     win_ = plat::winSize();
     texts_ = &plat::texts();
-    addBackground();
     addLabel(texts_->get("loading"), 55);
     progress_ = addLabel("0%", 48);
     requestPictures();
@@ -125,13 +124,15 @@ void LoadingSence::requestPictures() {
     total_ = static_cast<int>(names.size());
     loaded_ = 0;
     std::weak_ptr<plat::Node> self = shared_from_this();
-    for (const auto& name : names)
+    for (const auto& name : names) {
+        if (name == kBackground) addBackground();
         plat::textures().addImageAsync(
             name,
             [self](plat::TexturePtr t) {
                 if (auto layer = self.lock()) static_cast<LoadingSence&>(*layer).loadingCallBack(t);
             },
             self);
+    }
 }
 
 void LoadingSence::loadingCallBack(plat::TexturePtr /*texture*/) {

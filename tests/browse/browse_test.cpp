@@ -85,6 +85,32 @@ TEST_F(BrowseTest, SectionListReopensOnTheRememberedSectionAndStoryAfterARestart
     EXPECT_EQ(centredCard(*rowOf(h)), story - 1);
 }
 
+// Each section opens its scene (a story list on the story last shown) and is remembered.
+TEST_F(BrowseTest, ChoosingASectionOpensItAndRemembersIt) {
+    struct Case {
+        size_t index;
+        const char* opens;
+        int* storyId;
+    };
+    const Case cases[] = {{0, "Game631GateSence", &Game631GateSence::itemId},
+                          {1, "Game632GateSence", &Game632GateSence::itemId},
+                          {2, "Game630SearchSence", nullptr}};
+    for (const Case& c : cases) {
+        SceneHarness h;
+        h.settings().setInt("itemId_game631", 7);
+        h.settings().setInt("itemId_game632", 5);
+        h.run(GateSence::createScene(static_cast<int>(c.index) + 1, true));
+        auto [x, y] = cardSpot(h, *rowOf(h), c.index);
+        h.tap(x, y);
+        h.wait(1.1);
+        EXPECT_EQ(h.runningName(), c.opens);
+        EXPECT_EQ(h.settings().getInt("savedItemNo", 0), static_cast<int>(c.index) + 1);
+        if (c.storyId) {
+            EXPECT_EQ(*c.storyId, c.index == 0 ? 7 : 5) << c.opens;
+        }
+    }
+}
+
 TEST_F(BrowseTest, ADragAcrossAListOpensNothing) {
     SceneHarness h;
     for (auto scene : {GateSence::createScene(1, true), Game631GateSence::createScene(1)}) {
