@@ -118,7 +118,8 @@ plat::Label* LoadingSence::addLabel(const std::string& text, float py) {
 }
 
 // Cached or missing pictures are answered during the request, so the count may move before the
-// scene first draws.
+// scene first draws. The background is decoded on this thread, and shown, just before its own
+// request (answered from the cache), while the workers decode the pictures asked for before it.
 void LoadingSence::requestPictures() {
     auto names = preloadedPictures();
     total_ = static_cast<int>(names.size());
