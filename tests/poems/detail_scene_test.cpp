@@ -125,28 +125,6 @@ TEST_F(DetailScene, NextWhenTheStoredSearchFindsNothingReturnsToTheSearch) {
     EXPECT_EQ(h_.settings().getInt("game630_userSelectItemIndex", 0), 2);
 }
 
-TEST_F(DetailScene, TwoQuickTapsOnNextOpenOneSceneAndStopTheReading) {
-    writeLibrary();
-    storeSearch(h_, "", "", "", 4);
-    open(5);
-    auto* next = picture("game630_detail_btn_next.png");
-    ASSERT_NE(next, nullptr);
-    h_.clearTrace();
-    auto [x, y] = h_.percentOf(*next);
-    for (int i = 0; i < 2; ++i) {  // both before the next frame
-        h_.press(x, y);
-        h_.release(x, y);
-    }
-    h_.wait(1.5);
-    EXPECT_EQ(h_.trace("effect").size(), 1u);
-    auto stops = h_.trace("voice");
-    EXPECT_TRUE(
-        std::any_of(stops.begin(), stops.end(), [](auto& e) { return e.get("action") == "stop"; }));
-    EXPECT_EQ(scenesStarted(h_), std::vector<std::string>{"Game630DetailSence"});
-    EXPECT_EQ(Game630DetailSence::shiCiId, 7);
-    EXPECT_EQ(h_.settings().getInt("game630_userSelectItemIndex", 0), 5);
-}
-
 TEST_F(DetailScene, AMissingPoemShowsEmptyTextsAndASilentPlayer) {
     writeLibrary();
     auto* d = open(404);
@@ -199,6 +177,28 @@ TEST_F(DetailSceneWithTrack, GoingOnAtTheEndOfTheLastResultOpensTheFirst) {
     EXPECT_EQ(scenesStarted(h_), std::vector<std::string>{"Game630DetailSence"});
     EXPECT_EQ(Game630DetailSence::shiCiId, 3);
     EXPECT_EQ(h_.settings().getInt("game630_userSelectItemIndex", 0), 1);
+}
+
+TEST_F(DetailSceneWithTrack, TwoQuickTapsOnNextOpenOneSceneAndStopTheReading) {
+    writeLibrary();
+    storeSearch(h_, "", "", "", 4);
+    ASSERT_NE(open(5)->voice().voiceId(), plat::Audio::kInvalidId);
+    auto* next = picture("game630_detail_btn_next.png");
+    ASSERT_NE(next, nullptr);
+    h_.clearTrace();
+    auto [x, y] = h_.percentOf(*next);
+    for (int i = 0; i < 2; ++i) {  // both before the next frame
+        h_.press(x, y);
+        h_.release(x, y);
+    }
+    h_.wait(1.5);
+    EXPECT_EQ(h_.trace("effect").size(), 1u);
+    auto stops = h_.trace("voice");
+    EXPECT_TRUE(
+        std::any_of(stops.begin(), stops.end(), [](auto& e) { return e.get("action") == "stop"; }));
+    EXPECT_EQ(scenesStarted(h_), std::vector<std::string>{"Game630DetailSence"});
+    EXPECT_EQ(Game630DetailSence::shiCiId, 7);
+    EXPECT_EQ(h_.settings().getInt("game630_userSelectItemIndex", 0), 5);
 }
 
 }  // namespace
