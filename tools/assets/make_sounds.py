@@ -14,6 +14,7 @@ import tempfile
 from multiprocessing import Pool
 
 NOTE_STEPS = {"C": -9, "D": -7, "E": -5, "F": -4, "G": -2, "A": 0, "B": 2}
+SEAM_SHIFT = 0.05  # seconds of a loop's end moved to its start
 WAVES = {"pluck": "pluck", "sine": "sine", "triangle": "triangle", "bell": "sine", "pad": "sine"}
 
 
@@ -95,6 +96,17 @@ def run(cmd):
         raise SoundError(f"{cmd[0]} failed: {result.stderr.strip()}")
 
 
+def loop_seam(path, work):
+    """Moves the loop's seam into the quiet tail of its last notes, away from the first attack
+    (whose coding noise would otherwise reach the file's first samples), and gives both ends
+    short matched fades, so the repeat neither clicks nor pauses."""
+    tail, head, out = (os.path.join(work, n) for n in ("tail.wav", "head.wav", "loop.wav"))
+    run(["sox", path, tail, "trim", f"-{SEAM_SHIFT}"])
+    run(["sox", path, head, "trim", "0", f"-{SEAM_SHIFT}"])
+    run(["sox", tail, head, out, "fade", "q", "0.01", "-0", "0.01"])
+    return out
+
+
 def make_sound(job):
     name, spec, rate, out_dir = job
     try:
@@ -114,6 +126,8 @@ def make_sound(job):
                 run(cmd + [mixed])
             final = os.path.join(work, "final.wav")
             run(["sox", mixed, final, "norm", str(spec.get("level", -2))])
+            if spec.get("loop"):
+                final = loop_seam(final, work)
             run(["lame", "--quiet", "-m", "m", "-b", str(spec.get("bitrate", 64)), final,
                  os.path.join(out_dir, name)])
     except (SoundError, KeyError, TypeError, ValueError) as e:
