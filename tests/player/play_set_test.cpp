@@ -35,9 +35,7 @@ const Member kMembers[] = {
     {"game632", Game632PlaySetSence::createScene, "Game632GameSence", &Game632GameSence::id},
 };
 
-void PrintTo(const Member& m, std::ostream* os) {
-    *os << m.name;
-}
+void PrintTo(const Member& m, std::ostream* os) { *os << m.name; }
 
 class PlayModeScene : public ::testing::TestWithParam<Member> {
   protected:

@@ -52,9 +52,7 @@ const Collection kFilial{
     Game632GateSence::createScene,
     &Game632GateSence::itemId};
 
-void PrintTo(const Collection& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const Collection& c, std::ostream* os) { *os << c.name; }
 
 class StoryPlayer : public ::testing::TestWithParam<Collection> {
   protected:
@@ -178,6 +176,18 @@ TEST_P(StoryPlayer, SeekWhilePausedMovesThePositionAndStaysPaused) {
     EXPECT_NEAR(plat::audio().currentTime(id), 2.0, 0.1);
     EXPECT_TRUE(p->voice().progressFollows());
     EXPECT_EQ(p->bar().time->string(), "00:02 / 00:04");
+}
+
+TEST_P(StoryPlayer, ReleaseBeforeTheDurationIsKnownDoesNotSeek) {
+    StoryGameSence* p = open(4);
+    ASSERT_LT(p->voice().duration(), 0);  // no tick has asked for it yet
+    auto [x, y] = h_.percentOf(*p->bar().slider);
+    h_.press(x, y);
+    h_.release(x, y);
+    EXPECT_TRUE(voiceEvents(h_, "seek").empty());
+    EXPECT_TRUE(p->voice().progressFollows());
+    h_.wait(1.3);
+    EXPECT_EQ(p->bar().time->string(), "00:01 / 00:04");
 }
 
 TEST_P(StoryPlayer, HeldSliderIsNotFollowedUntilReleased) {
