@@ -46,9 +46,7 @@ std::string column(const DbRow& row, const std::string& name) {
 }
 
 // The next position after `stored` among `count` rows; one beyond the rows wraps to the first.
-int nextPosition(int stored, int count) {
-    return stored >= 1 && stored < count ? stored + 1 : 1;
-}
+int nextPosition(int stored, int count) { return stored >= 1 && stored < count ? stored + 1 : 1; }
 
 // The position before `stored`; one beyond the rows counts as the last row.
 int previousPosition(int stored, int count) {
@@ -74,9 +72,7 @@ float Game630DetailSence::titleFontSize(size_t bytes) {
     return 40;
 }
 
-bool Game630DetailSence::titleWraps(size_t bytes) {
-    return bytes >= 49;
-}
+bool Game630DetailSence::titleWraps(size_t bytes) { return bytes >= 49; }
 
 void Game630DetailSence::string_replace(std::string& text, const std::string& from,
                                         const std::string& to) {
@@ -230,9 +226,7 @@ void Game630DetailSence::touchBegan(const plat::Touch& t) {
     }
 }
 
-void Game630DetailSence::clickSound() const {
-    sound::click(sound::Click::IfSoundOn);
-}
+void Game630DetailSence::clickSound() const { sound::click(sound::Click::IfSoundOn); }
 
 void Game630DetailSence::openPlayModeScene() {
     plat::director().replaceScene(Game630PlaySetSence::createScene(shiCiId),
@@ -254,13 +248,9 @@ DbRows Game630DetailSence::searchFromDb(const std::string& author, const std::st
     return poem_search::rows(db_, author, title, verse);
 }
 
-void Game630DetailSence::changeToNextSence() {
-    changeToStoredResult(nextPosition);
-}
+void Game630DetailSence::changeToNextSence() { changeToStoredResult(nextPosition); }
 
-void Game630DetailSence::changeToPrevSence() {
-    changeToStoredResult(previousPosition);
-}
+void Game630DetailSence::changeToPrevSence() { changeToStoredResult(previousPosition); }
 
 // Runs the stored search again and opens the poem at the new position, which is stored. When the
 // search finds nothing any more, the search scene shows that.

@@ -22,9 +22,7 @@ constexpr char kItemPicture[] = "game630_search_listitembg.png";
 constexpr plat::Color3B kGrey{166, 166, 166};
 constexpr float kBoxFontSize = 40;
 
-bool isContinuationByte(char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
+bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 plat::Size pictureSize(const std::string& file) {
     auto texture = plat::textures().addImage(file);

@@ -44,9 +44,7 @@ int searchDataCallback_2(void* rows, int columns, char** values, char** names) {
     return 0;
 }
 
-ResourcesDbSqliteManager::~ResourcesDbSqliteManager() {
-    closeDataBase();
-}
+ResourcesDbSqliteManager::~ResourcesDbSqliteManager() { closeDataBase(); }
 
 bool ResourcesDbSqliteManager::openSqliteDatebase(const std::string& name) {
     closeDataBase();

@@ -83,9 +83,7 @@ inline void writePoemDb(const std::string& path, const std::vector<FixtureAuthor
     sqlite3_close(db);
 }
 
-inline std::string poemDbPath() {
-    return plat::files().writablePath() + "gushici.db";
-}
+inline std::string poemDbPath() { return plat::files().writablePath() + "gushici.db"; }
 
 // A small library: poems out of id order, an author with an apostrophe, a poem whose author is
 // NULL and one whose author has no row; texts with "#", "%" and "'".
@@ -103,9 +101,7 @@ inline const std::vector<FixturePoem> kPoems{
     {8, "50% off", 104, "x"},
 };
 
-inline void writeLibrary() {
-    writePoemDb(poemDbPath(), kAuthors, kPoems);
-}
+inline void writeLibrary() { writePoemDb(poemDbPath(), kAuthors, kPoems); }
 
 // `count` poems with ids 1..count, titles "poem N", all by one author.
 inline void writeManyPoems(int count) {
