@@ -47,7 +47,12 @@ void Renderer::drawTexture(const Texture& t, const Rect& src, const Rect& dst, c
         SDL_FRect to{centre.x - w / 2, h - centre.y - hh / 2, w, hh};
         double degrees = std::atan2(world.b, world.a) * 180.0 / 3.14159265358979;
         if (std::abs(degrees) < 1e-3) {
-            SDL_RenderCopyF(r_, t.sdl(), &from, &to);
+            // Edges rounded, not sizes, so that pieces of one picture (nine-slice) meet exactly.
+            int x0 = static_cast<int>(std::lround(to.x)), y0 = static_cast<int>(std::lround(to.y));
+            int x1 = static_cast<int>(std::lround(to.x + to.w));
+            int y1 = static_cast<int>(std::lround(to.y + to.h));
+            SDL_Rect snapped{x0, y0, x1 - x0, y1 - y0};
+            if (snapped.w > 0 && snapped.h > 0) SDL_RenderCopy(r_, t.sdl(), &from, &snapped);
             return;
         }
     }
