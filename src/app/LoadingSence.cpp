@@ -118,22 +118,26 @@ plat::Label* LoadingSence::addLabel(const std::string& text, float py) {
 }
 
 // Cached or missing pictures are answered during the request, so the count may move before the
-// scene first draws. The background is decoded on this thread, and shown, just before its own
-// request (answered from the cache), while the workers decode the pictures asked for before it.
+// scene first draws. The background shows at once: it is decoded here, on this thread, while the
+// workers decode the other pictures, and its own request is then answered from the cache.
 void LoadingSence::requestPictures() {
     auto names = preloadedPictures();
     total_ = static_cast<int>(names.size());
     loaded_ = 0;
+    for (const auto& name : names)
+        if (name != kBackground) requestPicture(name);
+    addBackground();
+    requestPicture(kBackground);
+}
+
+void LoadingSence::requestPicture(const std::string& name) {
     std::weak_ptr<plat::Node> self = shared_from_this();
-    for (const auto& name : names) {
-        if (name == kBackground) addBackground();
-        plat::textures().addImageAsync(
-            name,
-            [self](plat::TexturePtr t) {
-                if (auto layer = self.lock()) static_cast<LoadingSence&>(*layer).loadingCallBack(t);
-            },
-            self);
-    }
+    plat::textures().addImageAsync(
+        name,
+        [self](plat::TexturePtr t) {
+            if (auto layer = self.lock()) static_cast<LoadingSence&>(*layer).loadingCallBack(t);
+        },
+        self);
 }
 
 void LoadingSence::loadingCallBack(plat::TexturePtr /*texture*/) {

@@ -46,6 +46,7 @@ class LoadingSence : public plat::Layer {
     void addBackground();
     plat::Label* addLabel(const std::string& text, float py);
     void requestPictures();
+    void requestPicture(const std::string& name);
     void showPercent();
     void handOver();
 
