@@ -403,7 +403,23 @@ def author_rows(poems: list[Poem], intros: dict[tuple[str, str], str]) -> tuple[
     return rows, ids
 
 
+def settle_dynasties(poems: list[Poem], intros: dict[tuple[str, str], str]) -> None:
+    """Gives an author the dynasty under which the package's author data knows the name.
+
+    The thousand-poets collection labels some Tang poets as Song (and the other way);
+    a name known under exactly one dynasty is taken as that author.
+    """
+    known: dict[str, set[str]] = {}
+    for name, dynasty in intros:
+        known.setdefault(name, set()).add(dynasty)
+    for p in poems:
+        dynasties = known.get(p.author, set())
+        if p.dynasty not in dynasties and len(dynasties) == 1:
+            p.dynasty = next(iter(dynasties))
+
+
 def write_db(out: Path, poems: list[Poem], intros: dict[tuple[str, str], str]) -> None:
+    settle_dynasties(poems, intros)
     authors, author_ids = author_rows(poems, intros)
     tmp = out.with_name(out.name + ".tmp")
     tmp.unlink(missing_ok=True)
@@ -517,7 +533,7 @@ def fixture_package(root: Path) -> Path:
     write_json(dist / "mengxue" / "tangshisanbaishou.json", {"content": [{"content": [dict(jing, chapter="靜夜思")]}]})
     write_json(
         dist / "mengxue" / "qianjiashi.json",
-        {"content": [{"content": [{"chapter": "春眠", "author": "（唐）孟浩然", "paragraphs": ["春眠不覺曉，處處聞啼鳥。", "夜來風雨聲，花落知多少。"]}]}]},
+        {"content": [{"content": [{"chapter": "春眠", "author": "（宋）孟浩然", "paragraphs": ["春眠不覺曉，處處聞啼鳥。", "夜來風雨聲，花落知多少。"]}]}]},
     )
     write_json(
         dist / "songci" / "宋词三百首.json",
@@ -533,7 +549,7 @@ def fixture_package(root: Path) -> Path:
         ],
     )
     write_json(dist / "quantangshi" / "poet.song.0.json", [])
-    write_json(dist / "quantangshi" / "authors.tang.json", [{"name": "李白", "desc": "白字太白，隴西人。"}])
+    write_json(dist / "quantangshi" / "authors.tang.json", [{"name": "李白", "desc": "白字太白，隴西人。"}, {"name": "孟浩然", "desc": "襄陽人。"}])
     write_json(dist / "quantangshi" / "authors.song.json", [])
     write_json(dist / "songci" / "author.song.json", [{"name": "李清照", "short_description": "号易安居士。"}])
     return dist
@@ -577,6 +593,7 @@ class SelfTest(__import__("unittest").TestCase):
         self.assertEqual(rows[0], (1, "静夜思", "李白", "p000001", "床前洒满月光。", "白字太白，陇西人。"))
         self.assertEqual([r[1] for r in rows[1:]], ["春眠", "如梦令", "咏鹅", "悯农二首 二"])
         self.assertEqual(rows[2][5], "号易安居士。")
+        self.assertEqual(self.rows("select d_dynasty, d_jianjie from t_author where d_name = '孟浩然'"), [("唐", "襄阳人。")])
         self.assertEqual(self.rows("select count(*) from t_author where d_name = '李白'"), [(1,)])
 
     def test_content_groups(self):
