@@ -82,6 +82,14 @@ add_custom_target(assets
           "${PLIMO_ASSET_STAMPS}/sounds.stamp" "${PLIMO_ASSETS_DIR}/font_aliases.txt"
           "${PLIMO_ASSETS_DIR}/gushici.db" "${PLIMO_ASSET_STAMPS}/voices.stamp")
 
+# One PNG of every picture with its name, for reviewing the artwork.
+add_custom_target(contact_sheet
+  COMMAND ${PLIMO_PYTHON} "${CMAKE_SOURCE_DIR}/tools/contact_sheet.py" --assets "${PLIMO_ASSETS_DIR}"
+          --manifest "${PLIMO_PICTURE_MANIFEST}" --out "${CMAKE_BINARY_DIR}/contact_sheet.png"
+  DEPENDS "${PLIMO_ASSET_STAMPS}/pictures.stamp"
+  COMMENT "Contact sheet of the pictures"
+  VERBATIM)
+
 # Every Tang and Song poem and ci, for benchmarks and scale tests; not part of `assets`.
 if(PLIMO_FULL_CORPUS)
   set(PLIMO_FULL_CORPUS_DB "${CMAKE_BINARY_DIR}/full_corpus/gushici.db")

@@ -707,10 +707,6 @@ def kind_card(img, pic):
                         outline=colour(pic.opt("edge", "#d9b56a"), 160), width=max(2, round(w * 0.012)))
     for y in (rh * 0.1, h - rh * 1.1):
         rounded_box(img, (w * 0.02, y, w * 0.98, y + rh), rh / 2, roll, shadow=True)
-    seal = colour(pic.opt("seal", "red"))
-    s = w * 0.09
-    d.rounded_rectangle((w / 2 - s, h * 0.76 - s, w / 2 + s, h * 0.76 + s), s * 0.25, outline=seal[:3] + (130,),
-                        width=max(2, round(w * 0.015)))
 
 
 def kind_section(img, pic):
