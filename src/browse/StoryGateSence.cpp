@@ -53,10 +53,11 @@ std::string StoryGateSence::caption(int id) const {
 }
 
 void StoryGateSence::selectedItemEvent(plat::Widget* /*sender*/, plat::ListViewEventType type) {
-    if (type != plat::ListViewEventType::SelectedItemEnd || !selectionEnabled) return;
+    long index = list_->getCurSelectedIndex();
+    if (type != plat::ListViewEventType::SelectedItemEnd || !selectionEnabled || index < 0) return;
     selectionEnabled = false;
     sound::click(sound::Click::IfSoundOn);
-    int id = static_cast<int>(list_->getCurSelectedIndex()) + 1;
+    int id = static_cast<int>(index) + 1;
     plat::director().replaceScene(shelf_.player(id), plat::Transition::Fade, 1.0f);
 }
 
