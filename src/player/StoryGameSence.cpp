@@ -59,9 +59,7 @@ std::string StoryGameSence::storyKey(const std::string& what) const {
     return key(int2str(*c_.id) + "_" + what);
 }
 
-std::string StoryGameSence::picture(const std::string& suffix) const {
-    return c_.name + suffix;
-}
+std::string StoryGameSence::picture(const std::string& suffix) const { return c_.name + suffix; }
 
 std::map<int, std::string> StoryGameSence::getTitlePyMap() const {
     std::vector<std::string> syllables;
@@ -253,13 +251,9 @@ void StoryGameSence::keyback() {
     plat::director().replaceScene(c_.listScene(*c_.id), plat::Transition::FadeDown, kTransition);
 }
 
-void StoryGameSence::changeToNextSence() {
-    showStory(VoicePlayer::nextOf(*c_.id, c_.count));
-}
+void StoryGameSence::changeToNextSence() { showStory(VoicePlayer::nextOf(*c_.id, c_.count)); }
 
-void StoryGameSence::changeToPrevSence() {
-    showStory(VoicePlayer::previousOf(*c_.id, c_.count));
-}
+void StoryGameSence::changeToPrevSence() { showStory(VoicePlayer::previousOf(*c_.id, c_.count)); }
 
 void StoryGameSence::showStory(int id) {
     plat::director().replaceScene(c_.storyScene(id), plat::Transition::Fade, kTransition);
@@ -270,6 +264,4 @@ void StoryGameSence::cdRun() {
     bar_.disc->runAction(plat::repeatForever(plat::rotateBy(3, 180)));
 }
 
-void StoryGameSence::cdStop() {
-    bar_.disc->stopAllActions();
-}
+void StoryGameSence::cdStop() { bar_.disc->stopAllActions(); }
