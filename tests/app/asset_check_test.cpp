@@ -200,6 +200,22 @@ TEST(AssetCheck, EveryPictureAndSoundNamedInTheCodeExists) {
     }
 }
 
+// Pictures the scenes name by pattern ("%s%d%s" from a prefix and a number) are all built.
+TEST(AssetCheck, EveryNumberedPictureTheScenesBuildExists) {
+    struct Series {
+        const char* prefix;
+        int first, last;
+    };
+    for (const Series& s :
+         {Series{"title_", 1, 8}, Series{"firework", 1, 6}, Series{"gatebg_", 1, 3},
+          Series{"bigboom_", 1, 3}, Series{"fog_", 1, 4}, Series{"validate_num", 0, 9},
+          Series{"validate_loading", 1, 8}, Series{"parentgate_num", 0, 9}})
+        for (int i = s.first; i <= s.last; ++i) {
+            std::string name = s.prefix + std::to_string(i) + ".png";
+            EXPECT_TRUE(fs::is_regular_file(kAssets / name)) << name;
+        }
+}
+
 TEST(AssetCheck, EveryFontNamedInTheCodeResolvesToAnInstalledFile) {
     std::map<std::string, std::string> aliases;
     std::stringstream in(slurp(kAssets / "font_aliases.txt"));

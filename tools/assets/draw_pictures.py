@@ -962,6 +962,13 @@ def check_kinds(pictures):
                                 f"which the generator cannot draw")
 
 
+def remove_stale(out_dir, wanted):
+    """Pictures left from an earlier manifest go, so the folder holds exactly the manifest's."""
+    for name in os.listdir(out_dir):
+        if name.endswith(".png") and name not in wanted:
+            os.unlink(os.path.join(out_dir, name))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--manifest", required=True)
@@ -982,6 +989,7 @@ def main():
         errors = [e for e in pool.map(draw_one, [(p, args.out, args.code_sum) for p in pictures]) if e]
     if errors:
         sys.exit("draw_pictures: " + "\ndraw_pictures: ".join(errors))
+    remove_stale(args.out, {p.name for p in pictures})
     if args.stamp:
         with open(args.stamp, "w", encoding="utf-8") as f:
             f.write(f"{len(pictures)} pictures\n")

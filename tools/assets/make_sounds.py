@@ -152,6 +152,9 @@ def main():
         errors = [e for e in pool.map(make_sound, [(n, s, rate, args.out) for n, s in sounds.items()]) if e]
     if errors:
         sys.exit("make_sounds: " + "\nmake_sounds: ".join(errors))
+    for name in os.listdir(args.out):  # sounds no longer described go
+        if name.endswith(".mp3") and name not in sounds:
+            os.unlink(os.path.join(args.out, name))
     if args.stamp:
         with open(args.stamp, "w", encoding="utf-8") as f:
             f.write(f"{len(sounds)} sounds\n")
