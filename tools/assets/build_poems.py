@@ -44,7 +44,9 @@ LONG_POEM_GROUP = 4
 
 SCHOOL_TAG = re.compile(r"小学古诗|初中古诗|年级")
 DYNASTY_PREFIX = re.compile(r"^[（(]([^）)]{1,2})[）)]")
-INLINE_NOTE = re.compile(r"[（(][^（）()]*[）)]")
+INLINE_NOTE = re.compile(r"[（(][^（）()]*[）)]")  # editors' notes such as （一作…）, even across lines
+EDITORIAL = str.maketrans({"[": "", "]": "", "#": "", ",": "，", ".": "。", "?": "？", "!": "！", ";": "；", ":": "："})
+LINE_BREAK = "\x1f"
 PUNCTUATION = re.compile(r"[\s，。、；：？！“”‘’「」『』《》〈〉（）()・·—…,.;:?!'\"\[\]【】□-]")
 
 
@@ -226,10 +228,12 @@ def simplify(poems: list[Poem]) -> None:
 
 
 def clean(p: Poem) -> None:
+    """One-line title and author; the text without editors' notes, reconstruction marks,
+    "#" or half-width punctuation, and without empty lines."""
     p.title = one_line(p.title.replace("#", " "))
     p.author = one_line(p.author)
-    lines = (INLINE_NOTE.sub("", one_line(s)).replace("#", "").strip() for s in p.paragraphs)
-    p.paragraphs = [s for s in lines if s]
+    text = INLINE_NOTE.sub("", LINE_BREAK.join(one_line(s) for s in p.paragraphs)).translate(EDITORIAL)
+    p.paragraphs = [s.strip() for s in text.split(LINE_BREAK) if s.strip()]
 
 
 def content_of(p: Poem) -> str:
@@ -559,7 +563,10 @@ def fixture_package(root: Path) -> Path:
         dist / "songci" / "宋词三百首.json",
         [{"rhythmic": "如夢令", "author": "李清照", "paragraphs": [f"第{i}句。" for i in range(10)]}],
     )
-    write_json(dist / "songci" / "ci.song.0.json", [{"rhythmic": "長相思", "author": "無名氏", "paragraphs": ["一句#二句（一作三句）。"]}])
+    write_json(
+        dist / "songci" / "ci.song.0.json",
+        [{"rhythmic": "長相思", "author": "無名氏", "paragraphs": ["一句#二[句]（一作三句）,", "四句。(一作", "五句", "）"]}],
+    )
     write_json(
         dist / "quantangshi" / "poet.tang.0.json",
         [
@@ -626,7 +633,7 @@ class SelfTest(__import__("unittest").TestCase):
     def test_full_corpus_cleans_text_and_skips_empty_poems(self):
         stats = build(self.out, self.dist, True, self.poems_dir)
         self.assertEqual((stats["poems"], stats["commented"]), (3, 0))
-        self.assertIn(("长相思", "一句二句。"), self.rows("select d_title, d_content from t_shici"))
+        self.assertIn(("长相思", "一句二句，#四句。"), self.rows("select d_title, d_content from t_shici"))
 
     def test_source_faults_name_the_entry_and_leave_no_file(self):
         header = "== 静夜思 | 李白 | 床前明月光\n"
