@@ -844,8 +844,8 @@ def kind_code(img, pic, code_sum):
     w, h = img.size
     rounded_box(img, (w * 0.02, h * 0.04, w * 0.98, h * 0.92), h * 0.12, colour("cream"), colour("orange"),
                 h * 0.03, gloss=False)
-    draw_text(img, pic.opt("caption", ""), (w * 0.08, h * 0.1, w * 0.92, h * 0.36), "sans", "ink",
-              max_size=int(h * 0.2))
+    caption = pic.opt("caption", "").replace("{guardian_code_sum}", str(code_sum))
+    draw_text(img, caption, (w * 0.08, h * 0.1, w * 0.92, h * 0.36), "sans", "ink", max_size=int(h * 0.2))
     bw = w * 0.12
     gap = (w * 0.84 - 6 * bw) / 5
     for i, digit in enumerate(code_digits(code_sum)):
