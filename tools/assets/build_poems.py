@@ -41,6 +41,10 @@ POEMS_DIR = ROOT / "assets" / "poems"
 # so a long poem still fits the detail scene's text area.
 SHORT_POEM_PARAGRAPHS = 8
 LONG_POEM_GROUP = 4
+# A ci's paragraphs are single sentences: short ones are joined into lines of at most
+# CI_LINE_CHARS characters, about what one line of the detail scene's poem text holds.
+CI_LINE_CHARS = 16
+CI_SHORT_SENTENCE = 8
 
 SCHOOL_TAG = re.compile(r"小学古诗|初中古诗|年级")
 DYNASTY_PREFIX = re.compile(r"^[（(]([^）)]{1,2})[）)]")
@@ -60,6 +64,7 @@ class Poem:
     author: str
     dynasty: str
     paragraphs: list[str]
+    ci: bool = False
     yiwen: str = ""
     zhushi: str = ""
     shangxi: str = ""
@@ -119,7 +124,8 @@ def read_json(path: Path):
 def poem_from(entry: dict, dynasty: str) -> Poem:
     title = entry.get("title") or entry.get("rhythmic") or entry.get("chapter") or ""
     author = entry.get("author") or ""
-    return Poem(title, author, dynasty, [p for p in entry.get("paragraphs") or [] if isinstance(p, str)])
+    paragraphs = [p for p in entry.get("paragraphs") or [] if isinstance(p, str)]
+    return Poem(title, author, dynasty, paragraphs, ci="rhythmic" in entry)
 
 
 def split_dynasty(author: str, default: str) -> tuple[str, str]:
@@ -236,11 +242,24 @@ def clean(p: Poem) -> None:
     p.paragraphs = [s.strip() for s in text.split(LINE_BREAK) if s.strip()]
 
 
+def ci_lines(sentences: list[str]) -> list[str]:
+    lines: list[str] = []
+    last = ""
+    for s in sentences:
+        short = len(s) <= CI_SHORT_SENTENCE and len(last) <= CI_SHORT_SENTENCE
+        if lines and short and len(lines[-1]) + len(s) <= CI_LINE_CHARS:
+            lines[-1] += s
+        else:
+            lines.append(s)
+        last = s
+    return lines
+
+
 def content_of(p: Poem) -> str:
     """Lines joined by "\n"; "#" separates groups of lines (a blank line when shown)."""
-    group = 1 if len(p.paragraphs) <= SHORT_POEM_PARAGRAPHS else LONG_POEM_GROUP
-    groups = ["\n".join(p.paragraphs[i : i + group]) for i in range(0, len(p.paragraphs), group)]
-    return "#".join(groups)
+    lines = ci_lines(p.paragraphs) if p.ci else p.paragraphs
+    group = 1 if len(lines) <= SHORT_POEM_PARAGRAPHS else LONG_POEM_GROUP
+    return "#".join("\n".join(lines[i : i + group]) for i in range(0, len(lines), group))
 
 
 def bare(text: str) -> str:
@@ -561,7 +580,7 @@ def fixture_package(root: Path) -> Path:
     )
     write_json(
         dist / "songci" / "宋词三百首.json",
-        [{"rhythmic": "如夢令", "author": "李清照", "paragraphs": [f"第{i}句。" for i in range(10)]}],
+        [{"rhythmic": "如夢令", "author": "李清照", "paragraphs": [f"第{i}句，长长的一句。" for i in range(10)]}],
     )
     write_json(
         dist / "songci" / "ci.song.0.json",
@@ -627,13 +646,13 @@ class SelfTest(__import__("unittest").TestCase):
         build(self.out, self.dist, False, self.poems_dir)
         content = dict(self.rows("select d_title, d_content from t_shici"))
         self.assertEqual(content["春眠"], "春眠不觉晓，处处闻啼鸟。#夜来风雨声，花落知多少。")
-        ci = content["如梦令"].split("#")
-        self.assertEqual([g.count("\n") for g in ci], [3, 3, 1])
+        long_ci = content["如梦令"].split("#")  # ten lines too long to join: four to a group
+        self.assertEqual([g.count("\n") for g in long_ci], [3, 3, 1])
 
     def test_full_corpus_cleans_text_and_skips_empty_poems(self):
         stats = build(self.out, self.dist, True, self.poems_dir)
         self.assertEqual((stats["poems"], stats["commented"]), (3, 0))
-        self.assertIn(("长相思", "一句二句，#四句。"), self.rows("select d_title, d_content from t_shici"))
+        self.assertIn(("长相思", "一句二句，四句。"), self.rows("select d_title, d_content from t_shici"))
 
     def test_source_faults_name_the_entry_and_leave_no_file(self):
         header = "== 静夜思 | 李白 | 床前明月光\n"
