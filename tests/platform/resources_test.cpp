@@ -117,6 +117,10 @@ TEST(Labels, WrapCjkAndLatinInsideTheBox) {
     EXPECT_GE(latin->lineCount(), 3);
     auto longWord = Label::create("supercalifragilisticexpialidocious", "Arial", 20, {60, 300});
     EXPECT_GE(longWord->lineCount(), 3) << "a word wider than the line is split";
+    float fourChars = Label::create("字字字字", "Arial", 20)->contentSize().width;
+    EXPECT_EQ(Label::create("字字字字", "Arial", 20, {fourChars + 2, 100})->lineCount(), 1);
+    EXPECT_EQ(Label::create("    字字字字", "Arial", 20, {fourChars + 2, 100})->lineCount(), 2)
+        << "a paragraph's indent is kept and takes room";
     auto paragraphs = Label::create("a\n\nb", "Arial", 20);
     EXPECT_EQ(paragraphs->lineCount(), 3) << "an empty line between paragraphs stays";
 }

@@ -69,10 +69,13 @@ std::vector<std::string> wrap(TTF_Font* f, const std::string& text, int maxWidth
                 }
             };
             size_t before = lines.size();
+            // Spaces that start a paragraph (indents) stay; those at a wrap are dropped.
+            bool wrapped = false;
             for (const std::string& p : pieces(utf8::decode(para))) {
-                if (line.empty() && p == " ") continue;
+                if (wrapped && line.empty() && p == " ") continue;
                 if (!line.empty() && textWidth(f, line + p) > maxWidth) {
                     pushLine();
+                    wrapped = true;
                     if (p == " ") continue;
                 }
                 if (line.empty() && utf8::length(p) > 1 && textWidth(f, p) > maxWidth)
