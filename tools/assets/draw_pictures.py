@@ -14,7 +14,7 @@ from multiprocessing import Pool
 
 from PIL import Image, ImageChops, ImageDraw, ImageFilter, ImageFont
 
-from fontpaths import FontNotFound, font_path
+from fontpaths import font_path
 from manifest import ManifestError, read_manifest
 
 SS = 2  # pictures are drawn at twice their size and scaled down for smooth edges
@@ -312,6 +312,14 @@ def draw_glyph(img, name, cx, cy, r, fill, shadow=True):
 
 # ---------------------------------------------------------------- picture kinds
 
+def frame_count(pic):
+    """Number of pictures in the series that pic belongs to; kinds drawn per frame need one."""
+    if pic.index is None:
+        raise ValueError(f"kind '{pic.kind}' draws numbered pictures: give it a %d name and a series")
+    first, last = (int(v) for v in pic.opt("series").split("-"))
+    return last - first + 1
+
+
 def style_colour(pic, key="colour", default="orange"):
     c = colour(pic.opt(key, default))
     style = pic.opt("style", "normal")
@@ -331,8 +339,10 @@ def glow(img, box, radius, c):
 def kind_backdrop(img, pic):
     w, h = img.size
     img.alpha_composite(vgradient(w, h, colour(pic.opt("top", "sky")), colour(pic.opt("bottom", "cream"))))
-    rng = random.Random(pic.name)
-    DECOR[pic.opt("decor", "clouds")](img, rng, pic)
+    decor = pic.opt("decor", "clouds")
+    if decor not in DECOR:
+        raise ValueError(f"unknown decor '{decor}'")
+    DECOR[decor](img, random.Random(pic.name), pic)
     if pic.opt("band"):
         y0, y1 = (float(v) for v in pic.opt("band_at", "46-55").split("-"))
         band = colour(pic.opt("band"), 200)
@@ -583,6 +593,7 @@ def kind_mark(img, pic):
 def kind_tile(img, pic):
     """One character of the app title on a flower-shaped badge."""
     w, h = img.size
+    frame_count(pic)
     colours = pic.opt("colours", "red,orange,green,sky,purple,pink,teal,coral").split(",")
     base = colour(colours[(pic.index - 1) % len(colours)])
     cx, cy, r = w / 2, h / 2, min(w, h) / 2 * 0.92
@@ -624,7 +635,7 @@ def kind_sun(img, pic):
 def kind_firework(img, pic):
     """Frame pic.index of a firework: sparks fly out, trail and fade."""
     w, h = img.size
-    frames = int(pic.opt("series").split("-")[1])
+    frames = frame_count(pic)
     t = pic.index / frames
     cx, cy, R = w / 2, h / 2, min(w, h) / 2 * 0.95
     rng = random.Random(pic.opt("seed", "fw"))
@@ -656,7 +667,7 @@ def kind_firework(img, pic):
 def kind_burst(img, pic):
     """Frame pic.index of a cartoon explosion: a growing star of flame."""
     w, h = img.size
-    frames = int(pic.opt("series").split("-")[1])
+    frames = frame_count(pic)
     t = pic.index / frames
     cx, cy, R = w / 2, h / 2, min(w, h) / 2 * (0.5 + 0.45 * t)
     for scale, c in ((1.0, "red"), (0.78, "orange"), (0.5, "yellow"), (0.25, "#fff8d0")):
@@ -669,6 +680,7 @@ def kind_fog(img, pic):
     rng = random.Random(pic.name)
     layer = Image.new("RGBA", img.size, (0, 0, 0, 0))
     d = ImageDraw.Draw(layer)
+    frame_count(pic)
     for _ in range(3 + pic.index):
         cloud(d, rng.uniform(0.3, 0.7) * w, rng.uniform(0.4, 0.6) * h, rng.uniform(0.18, 0.28) * w,
               (255, 255, 255, 110))
@@ -678,7 +690,7 @@ def kind_fog(img, pic):
 def kind_spinner(img, pic):
     """Frame pic.index of a loading spinner: eight dots, the bright one moving round."""
     w, h = img.size
-    frames = int(pic.opt("series").split("-")[1])
+    frames = frame_count(pic)
     cx, cy, R = w / 2, h / 2, min(w, h) / 2 * 0.7
     d = ImageDraw.Draw(img)
     base = colour(pic.opt("colour", "orange"))
@@ -773,6 +785,7 @@ def kind_radio(img, pic):
 def kind_keycap(img, pic):
     """A number key: its digit on a rounded square."""
     w, h = img.size
+    frame_count(pic)
     colours = pic.opt("colours", "sky").split(",")
     base = colour(colours[pic.index % len(colours)])
     box = (w * 0.06, h * 0.05, w * 0.94, h * 0.9)
@@ -950,7 +963,7 @@ def draw_one(job):
     pic, out_dir, code_sum = job
     try:
         render(pic, code_sum).save(os.path.join(out_dir, pic.name), optimize=True)
-    except (ValueError, KeyError, OSError, FontNotFound) as e:
+    except Exception as e:  # any fault of one picture is reported with its name, not as a trace
         return f"picture '{pic.name}' (manifest line {pic.line}): {e}"
     return None
 
