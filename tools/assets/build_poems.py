@@ -46,6 +46,9 @@ LONG_POEM_GROUP = 4
 CI_LINE_CHARS = 16
 CI_SHORT_SENTENCE = 8
 
+# Two readings of one poem: same author and length, at most one character in NEAR_DIFFERENCE differing.
+NEAR_DIFFERENCE = 8
+
 SCHOOL_TAG = re.compile(r"小学古诗|初中古诗|年级")
 DYNASTY_PREFIX = re.compile(r"^[（(]([^）)]{1,2})[）)]")
 INLINE_NOTE = re.compile(r"[（(][^（）()]*[）)]")  # editors' notes such as （一作…）, even across lines
@@ -68,6 +71,14 @@ class Poem:
     yiwen: str = ""
     zhushi: str = ""
     shangxi: str = ""
+
+    def commentary(self) -> tuple[str, str, str]:
+        return self.yiwen, self.zhushi, self.shangxi
+
+
+def filename(poem_id: int) -> str:
+    """Base name of the poem's voice track: stable for a given id, plain ASCII."""
+    return f"p{poem_id:06d}"
 
 
 # ---------------------------------------------------------------- package
@@ -269,9 +280,7 @@ def bare(text: str) -> str:
 def dedupe(poems: list[Poem], near: bool = False) -> list[Poem]:
     """Drops later copies of a poem: same author and the same text, punctuation aside.
 
-    With near, a copy may also differ in a few characters (the collections carry
-    variant readings of one poem): same author, same length, at most one
-    character in NEAR_DIFFERENCE differing.
+    With near, a copy may also be another reading of the poem (see NEAR_DIFFERENCE).
     """
     kept: dict[tuple[str, int], list[str]] = {}
     out = []
@@ -282,9 +291,6 @@ def dedupe(poems: list[Poem], near: bool = False) -> list[Poem]:
             same.append(text)
             out.append(p)
     return out
-
-
-NEAR_DIFFERENCE = 8
 
 
 def is_variant(a: str, b: str) -> bool:
@@ -473,7 +479,7 @@ def write_db(out: Path, poems: list[Poem], intros: dict[tuple[str, str], str]) -
         db.executemany(
             "INSERT INTO t_shici VALUES (?,?,?,?,?,?,?,?)",
             (
-                (i, p.title, content_of(p), author_ids.get((p.author, p.dynasty)), f"p{i:06d}", p.yiwen, p.zhushi, p.shangxi)
+                (i, p.title, content_of(p), author_ids.get((p.author, p.dynasty)), filename(i), *p.commentary())
                 for i, p in enumerate(poems, 1)
             ),
         )
@@ -574,9 +580,10 @@ def fixture_package(root: Path) -> Path:
     variant = dict(jing, paragraphs=["牀前看月光，疑是地上霜。", "舉頭望山月，低頭思故鄉。"])
     write_json(dist / "quantangshi" / "唐诗三百首.json", [variant])
     write_json(dist / "mengxue" / "tangshisanbaishou.json", {"content": [{"content": [dict(jing, chapter="靜夜思")]}]})
+    chunmian = {"chapter": "春眠", "author": "（宋）孟浩然", "paragraphs": ["春眠不覺曉，處處聞啼鳥。", "夜來風雨聲，花落知多少。"]}
     write_json(
         dist / "mengxue" / "qianjiashi.json",
-        {"content": [{"content": [{"chapter": "春眠", "author": "（宋）孟浩然", "paragraphs": ["春眠不覺曉，處處聞啼鳥。", "夜來風雨聲，花落知多少。"]}]}]},
+        {"content": [{"content": [chunmian]}]},
     )
     write_json(
         dist / "songci" / "宋词三百首.json",
@@ -595,7 +602,8 @@ def fixture_package(root: Path) -> Path:
         ],
     )
     write_json(dist / "quantangshi" / "poet.song.0.json", [])
-    write_json(dist / "quantangshi" / "authors.tang.json", [{"name": "李白", "desc": "白字太白，隴西人。"}, {"name": "孟浩然", "desc": "襄陽人。"}])
+    tang_authors = [{"name": "李白", "desc": "白字太白，隴西人。"}, {"name": "孟浩然", "desc": "襄陽人。"}]
+    write_json(dist / "quantangshi" / "authors.tang.json", tang_authors)
     write_json(dist / "quantangshi" / "authors.song.json", [])
     write_json(dist / "songci" / "author.song.json", [{"name": "李清照", "short_description": "号易安居士。"}])
     return dist
