@@ -238,12 +238,14 @@ TEST(AssetCheck, EveryFontNamedInTheCodeResolvesToAnInstalledFile) {
     }
 }
 
-// Keys looked up as literals, and the families of keys the scenes compose from parts.
+// Keys named as literals, and the families of keys the scenes compose from parts.
 TEST(AssetCheck, EveryTextKeyTheCodeUsesIsInTheTextTable) {
     auto table = textTable();
     ASSERT_GT(table.size(), 0u) << "strings.plist is missing or empty";
-    auto keys = sourceMatches(
-        std::regex(R"re((?:\btext|texts\(\)\.get|texts_->get)\("([A-Za-z0-9_]+)"\))re"));
+    // text("key"), texts_->get("key") and helpers such as addCaption("key", ...).
+    auto keys =
+        sourceMatches(std::regex(R"re((?:\b\w*(?:[Tt]ext|[Cc]aption|[Ll]abel|[Tt]itle)\w*)re"
+                                 R"re(|texts\(\)\.get|texts_->get)\("([A-Za-z0-9_]+)")re"));
     for (const char* k : {"game631_di", "game631_ji", "game631_jieshi", "game631_yuanwen",
                           "game631_zhushi", "game632_jianjie", "parentgate_title",
                           "parentgate_title_1", "parentgate_title_2", "gong", "game630_shou"})
