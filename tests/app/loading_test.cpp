@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/LoadingSence.h"
@@ -38,22 +40,20 @@ TEST_P(LoadingSenceTest, ShowsOneHundredPercentExactlyAtTheHandOver) {
     options.assetsDir = GetParam();
     SceneHarness h(options);
     AppDelegate().applicationDidFinishLaunching();
-    h.frames(1);
     ASSERT_EQ(h.runningName(), "LoadingSence");
-    plat::Label* label = h.findLabel("0%");
-    if (!label) {
-        auto labels = h.labelsContaining("%");
-        ASSERT_FALSE(labels.empty());
-        label = labels.front();
-    }
+    auto labels = h.labelsContaining("%");
+    ASSERT_EQ(labels.size(), 1u);
+    plat::Label* label = labels.front();
     std::shared_ptr<plat::Node> keep = label->shared_from_this();
 
+    // What the label reads after each frame at whose end the loading scene still runs.
     std::vector<int> seen;
-    ASSERT_TRUE(runUntil(h, [&] {
-        if (h.runningName() != "LoadingSence") return true;
+    for (int frame = 0; frame < 4000; ++frame) {
+        h.frames(1);
+        if (h.runningName() != "LoadingSence") break;
         seen.push_back(std::stoi(label->string()));
-        return false;
-    }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     EXPECT_EQ(label->string(), "100%");
     for (size_t i = 0; i < seen.size(); ++i) {
         EXPECT_LT(seen[i], 100) << "100 % shown before the hand-over";
@@ -62,6 +62,7 @@ TEST_P(LoadingSenceTest, ShowsOneHundredPercentExactlyAtTheHandOver) {
         }
     }
     ASSERT_EQ(h.runningName(), "MenuSence");
+    h.frames(1);
     auto scenes = h.trace("scene");
     ASSERT_FALSE(scenes.empty());
     EXPECT_EQ(scenes.back().get("transition"), "none");
