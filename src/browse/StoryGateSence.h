@@ -3,7 +3,6 @@
 #include <memory>
 #include <string>
 
-#include "app/BaseSence.h"
 #include "browse/BrowseSence.h"
 
 // What tells the two story lists apart.
