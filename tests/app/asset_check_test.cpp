@@ -284,12 +284,14 @@ TEST(AssetCheck, EveryStoryHasAllItsKeysAndOneSyllablePerTitleCharacter) {
 }
 
 TEST(AssetCheck, EveryStoryAndEveryPoemHasItsVoiceTrack) {
+    auto expectTrack = [](const std::string& track) {
+        fs::path path = kAssets / track;
+        EXPECT_TRUE(fs::is_regular_file(path) && fs::file_size(path) > 0) << track;
+    };
     for (int id = 1; id <= 36; ++id)
-        EXPECT_GT(fs::file_size(kAssets / ("gushi_36ji/game631_" + std::to_string(id) + ".mp3")),
-                  0u);
+        expectTrack("gushi_36ji/game631_" + std::to_string(id) + ".mp3");
     for (int id = 1; id <= 24; ++id)
-        EXPECT_GT(fs::file_size(kAssets / ("gushi_24xiao/game632_" + std::to_string(id) + ".mp3")),
-                  0u);
+        expectTrack("gushi_24xiao/game632_" + std::to_string(id) + ".mp3");
 
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open_v2((kAssets / "gushici.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr),
@@ -301,8 +303,7 @@ TEST(AssetCheck, EveryStoryAndEveryPoemHasItsVoiceTrack) {
     while (sqlite3_step(st) == SQLITE_ROW) {
         ++poems;
         auto name = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-        fs::path track = kAssets / "gushici" / (std::string(name ? name : "") + ".mp3");
-        EXPECT_TRUE(fs::is_regular_file(track)) << track;
+        expectTrack("gushici/" + std::string(name ? name : "") + ".mp3");
     }
     sqlite3_finalize(st);
     sqlite3_close(db);
