@@ -73,7 +73,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     plimo_native_init();
-    appDelegate()->applicationDidFinishLaunching();
+    AppDelegate* app = appDelegate();
+    engine->setLifecycle({[app] { app->applicationDidEnterBackground(); },
+                          [app] { app->applicationWillEnterForeground(); }});
+    app->applicationDidFinishLaunching();
 
     plat::Driver driver(*engine);
     bool goOn = true;

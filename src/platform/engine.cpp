@@ -55,6 +55,7 @@ struct Engine::Impl {
     std::unique_ptr<Director> director;
     std::unique_ptr<Audio> audio;
     std::unique_ptr<Host> host;
+    Lifecycle lifecycle;
     bool textInput = false, shutDown = false;
     double lastFrame = 0;
 };
@@ -197,6 +198,21 @@ void Engine::run() {
 
 void Engine::enterBackground() { impl_->director->stopAnimation(); }
 void Engine::enterForeground() { impl_->director->startAnimation(); }
+void Engine::setLifecycle(Lifecycle l) { impl_->lifecycle = std::move(l); }
+
+void Engine::appDidEnterBackground() {
+    if (impl_->lifecycle.didEnterBackground)
+        impl_->lifecycle.didEnterBackground();
+    else
+        enterBackground();
+}
+
+void Engine::appWillEnterForeground() {
+    if (impl_->lifecycle.willEnterForeground)
+        impl_->lifecycle.willEnterForeground();
+    else
+        enterForeground();
+}
 
 Director& director() { return Engine::current().director(); }
 TextureCache& textures() { return Engine::current().textures(); }

@@ -79,6 +79,14 @@ class Engine {
     // Background stops the frame loop; foreground starts it again.
     void enterBackground();
     void enterForeground();
+    // What the window's minimise and restore do; by default enterBackground / enterForeground.
+    // The app installs its own life-cycle operations here.
+    struct Lifecycle {
+        std::function<void()> didEnterBackground, willEnterForeground;
+    };
+    void setLifecycle(Lifecycle l);
+    void appDidEnterBackground();
+    void appWillEnterForeground();
     // Releases every scene and stops worker waits.
     void shutdown();
 

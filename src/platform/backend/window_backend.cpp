@@ -126,17 +126,17 @@ class WindowBackend : public Backend {
                 break;
             case SDL_WINDOWEVENT:
                 if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED)
-                    e.enterBackground();
+                    e.appDidEnterBackground();
                 else if (ev.window.event == SDL_WINDOWEVENT_RESTORED)
-                    e.enterForeground();
+                    e.appWillEnterForeground();
                 else if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                     e.director().setWinSize(windowSize());
                 break;
             case SDL_APP_WILLENTERBACKGROUND:
-                e.enterBackground();
+                e.appDidEnterBackground();
                 break;
             case SDL_APP_DIDENTERFOREGROUND:
-                e.enterForeground();
+                e.appWillEnterForeground();
                 break;
             default:
                 break;
