@@ -4,6 +4,7 @@
 #include "platform/actions/action.h"
 #include "platform/core/sprite.h"
 #include "platform/core/widget.h"
+#include "platform/host/host.h"
 #include "platform/input/event_dispatcher.h"
 #include "support/scene_harness.h"
 
@@ -235,4 +236,33 @@ TEST(Scenes, TicksAndListenersMayBeSetUpInAConstructor) {
     h.tap(50, 50);
     EXPECT_GE(raw->ticks, 4);
     EXPECT_EQ(raw->touches, 1);
+}
+
+TEST(Engine, BackgroundStopsTheFrameLoopAndForegroundRestartsIt) {
+    SceneHarness h;
+    auto layer = std::make_shared<Layer>();
+    int ticks = 0;
+    layer->schedule([&](float) { ++ticks; }, 0);
+    auto* n = layer->add(Node::create());
+    n->runAction(moveBy(2.0f, {200, 0}));
+    h.run(sceneWith(layer));
+    h.engine().appDidEnterBackground();  // no life-cycle installed: the default stop
+    int before = ticks;
+    float x = n->position().x;
+    h.wait(1.0);
+    EXPECT_EQ(ticks, before);
+    EXPECT_EQ(n->position().x, x);
+    h.engine().appWillEnterForeground();
+    h.wait(0.5);
+    EXPECT_GT(ticks, before);
+    EXPECT_GT(n->position().x, x);
+}
+
+TEST(Host, OpenedAddressesAreTracedAndOnlyWebAddressesAccepted) {
+    SceneHarness h;
+    EXPECT_TRUE(h.engine().host().openUrl("https://example.org/a?b=1&c=$(reboot)"));
+    EXPECT_FALSE(h.engine().host().openUrl("file:///etc/passwd"));
+    auto urls = h.trace("url");
+    ASSERT_EQ(urls.size(), 2u);
+    EXPECT_EQ(urls[0].get("url"), "https://example.org/a?b=1&c=$(reboot)");
 }
