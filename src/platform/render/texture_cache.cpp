@@ -64,16 +64,19 @@ struct TextureCache::Impl {
             {
                 std::unique_lock lk(sh->m);
                 sh->cv.wait(lk, [&] { return sh->stop || !sh->jobs.empty(); });
-                if (sh->stop) return;
+                if (sh->stop) break;
                 job = std::move(sh->jobs.front());
                 sh->jobs.pop_front();
             }
-            SDL_Surface* s = decode(job.second);
+            // Owned by the posted work, so a surface is freed even if the queue is dropped unrun.
+            std::shared_ptr<SDL_Surface> s(decode(job.second), [](SDL_Surface* p) {
+                if (p) SDL_FreeSurface(p);
+            });
             ui.post([sh, cache, key = job.first, s] {
-                if (sh->alive) cache->finishAsync(key, s);
-                if (s) SDL_FreeSurface(s);
+                if (sh->alive) cache->finishAsync(key, s.get());
             });
         }
+        SDL_TLSCleanup();  // SDL's per-thread error text, set by failed decodes
     }
 
     ~Impl() {
