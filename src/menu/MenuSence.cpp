@@ -1,10 +1,12 @@
 #include "menu/MenuSence.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
 
 #include "app/GameUtil.h"
+#include "app/build_settings.h"
 #include "app/settings_keys.h"
 #include "browse/GateSence.h"
 #include "platform/actions/action.h"
@@ -25,6 +27,8 @@ namespace {
 
 constexpr char kTimeUpSound[] = "parentgate_fcm_timeup.mp3";
 constexpr double kEndAfterTimeUp = 4.0;
+// The play-time slider's range; the play time is its value + 10 minutes.
+constexpr int kMaxPlayTimeSlider = 170;
 
 struct Spot {
     float x, y;
@@ -35,13 +39,9 @@ constexpr Spot kTitleSpots[] = {{14, 80}, {38, 80}, {62, 80}, {86, 80},
 
 }  // namespace
 
-std::shared_ptr<plat::Scene> MenuSence::createScene() {
-    return app::sceneWith<MenuSence>();
-}
+std::shared_ptr<plat::Scene> MenuSence::createScene() { return app::sceneWith<MenuSence>(); }
 
-std::shared_ptr<MenuSence> MenuSence::create() {
-    return app::createLayer<MenuSence>();
-}
+std::shared_ptr<MenuSence> MenuSence::create() { return app::createLayer<MenuSence>(); }
 
 void MenuSence::applyMusicRule() {
     if (GameUtil::isSoundOpen) sound::startMusic(sound::kMenuMusic);
@@ -184,9 +184,7 @@ void MenuSence::runAnimOnce(const std::string& name, int count, float xPercent, 
     sprite->runAction(plat::sequence(plat::animate(std::move(animation)), plat::removeSelf()));
 }
 
-int MenuSence::range_random(int a, int b) {
-    return a + std::rand() % (b - a + 1);
-}
+int MenuSence::range_random(int a, int b) { return a + std::rand() % (b - a + 1); }
 
 bool MenuSence::isShowPop() const {
     return firstStartShown || secondStartShown || baseModeConfirmShown || age14ConfirmShown ||
@@ -224,21 +222,15 @@ void MenuSence::switchSound() {
     soundButton_->setTexture(soundOnPicture_);
 }
 
-void MenuSence::exitNow() {
-    plat::director().end();
-}
+void MenuSence::exitNow() { plat::director().end(); }
 
-void MenuSence::openIcpSite() {
-    plat::host().openUrl(PLIMO_ICP_SITE);
-}
+void MenuSence::openIcpSite() { plat::host().openUrl(build_settings::kIcpSite); }
 
 void MenuSence::keyReleased(int code) {
     if (code == plat::keys::kBack && !isShowPop()) keyback();
 }
 
-void MenuSence::keyback() {
-    plat::director().end();
-}
+void MenuSence::keyback() { plat::director().end(); }
 
 // Runs on the background, which lives as long as the scene whether or not it is shown.
 void MenuSence::doDelayExit() {
@@ -246,20 +238,24 @@ void MenuSence::doDelayExit() {
         plat::delay(0.2f), plat::callFuncN([this](plat::Node* n) { doDelayExitCallback(n); })));
 }
 
-void MenuSence::doDelayExitCallback(plat::Node* /*node*/) {
-    plat::director().end();
-}
+void MenuSence::doDelayExitCallback(plat::Node* /*node*/) { plat::director().end(); }
 
 void MenuSence::gotoGateSenceAndStartFCM() {
     if (!GameUtil::isFcmThreadStart) {
         GameUtil::isFcmThreadStart = true;
-        GameUtil::fcmMinute = setting::get(setting::kUserSelectedPercent) + 10;
+        GameUtil::fcmMinute = playTimeMinutes();
         auto& engine = plat::Engine::current();
         FcmTimer timer{engine.clockHandle(), engine.uiHandle(), engine.time()};
         plat::startDetached([timer] { startFangChenMiThread(timer); });
     }
     plat::director().replaceScene(GateSence::createScene(setting::get(setting::kSavedItemNo), true),
                                   plat::Transition::Fade, 1.0f);
+}
+
+// A stored value outside the slider's range (a damaged store) is held to it, so the play time stays
+// between 10 and 180 minutes.
+int MenuSence::playTimeMinutes() {
+    return std::clamp(setting::get(setting::kUserSelectedPercent), 0, kMaxPlayTimeSlider) + 10;
 }
 
 // The sleeps end early only when the engine shuts down; the thread then stops without touching

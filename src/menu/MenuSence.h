@@ -87,6 +87,7 @@ class MenuSence : public BaseSence {
                                     bool cached);
     void listTargets();
     void runStartCheck();
+    static int playTimeMinutes();
 
     void touchMenuTargets(plat::Vec2 p);
     void switchSound();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdint>
 #include <ctime>
 #include <string>
 
@@ -52,6 +53,7 @@ TEST_F(MenuSenceTest, SoundSwitchStopsTheMusicAndRestartsItAtHalfVolume) {
     h.tap(kSound.x, kSound.y);
     EXPECT_FALSE(GameUtil::isSoundOpen);
     EXPECT_EQ(clicks(), 0);
+    EXPECT_EQ(countTrace(h, "music", "action", "stop"), 1);
     EXPECT_EQ(countTrace(h, "music", "action", "play"), 0);
 
     h.clearTrace();
@@ -175,6 +177,22 @@ TEST_F(MenuSenceTest, StartEntersTheContentAndStartsTheTimerOncePerProcess) {
     h.wait(1.1);
     EXPECT_EQ(h.runningName(), "GateSence");
     EXPECT_EQ(GameUtil::fcmMinute, 15);
+}
+
+// The play time is the slider value + 10 minutes; a stored value outside the slider's range (a
+// damaged store) is held to it rather than overflowing or ending the app at once.
+TEST_F(MenuSenceTest, PlayTimeFollowsTheSliderSettingWithinItsRange) {
+    struct Case {
+        int stored, minutes;
+    };
+    const Case cases[] = {{0, 10}, {50, 60}, {170, 180}, {-40, 10}, {INT32_MAX, 180}};
+    for (const Case& c : cases) {
+        GameUtil::isFcmThreadStart = false;
+        h.settings().setInt("user_selectedd_percent", c.stored);
+        h.run(MenuSence::createScene());
+        menu()->gotoGateSenceAndStartFCM();
+        EXPECT_EQ(GameUtil::fcmMinute, c.minutes) << "stored " << c.stored;
+    }
 }
 
 // An hour of play in virtual time: the time-up sound plays (with the sound switch off too) and
