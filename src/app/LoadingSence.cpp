@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/BaseSence.h"
 #include "app/sounds.h"
 #include "menu/MenuSence.h"
 #include "platform/audio/audio.h"
@@ -71,16 +72,9 @@ const Series kNumberedPictures[] = {
 
 }  // namespace
 
-std::shared_ptr<plat::Scene> LoadingSence::createScene() {
-    auto scene = plat::Scene::create();
-    if (auto layer = create()) scene->addChild(layer);
-    return scene;
-}
+std::shared_ptr<plat::Scene> LoadingSence::createScene() { return app::sceneWith<LoadingSence>(); }
 
-std::shared_ptr<LoadingSence> LoadingSence::create() {
-    auto layer = std::make_shared<LoadingSence>();
-    return layer->init() ? layer : nullptr;
-}
+std::shared_ptr<LoadingSence> LoadingSence::create() { return app::createLayer<LoadingSence>(); }
 
 std::vector<std::string> LoadingSence::preloadedPictures() {
     std::vector<std::string> names(std::begin(kSinglePictures), std::end(kSinglePictures));

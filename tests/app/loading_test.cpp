@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -108,11 +112,27 @@ TEST_F(DatabasePlacement, CopiesTheAssetWhenMissing) {
     EXPECT_EQ(dataFiles(), std::vector<std::string>{"gushici.db"});
 }
 
-// A copy killed half-way leaves only its temporary file: that is not taken for the database.
-TEST_F(DatabasePlacement, LeftoverOfAnInterruptedCopyIsNotTakenForTheDatabase) {
-    spit(data_ / "gushici.db.part4242", asset_.substr(0, 10));
+// The copy runs in a child process that the kernel kills (SIGXFSZ) once it has written half the
+// database: no file under the real name is left, and the next start copies it in full.
+TEST_F(DatabasePlacement, ACopyKilledHalfWayLeavesNoDatabase) {
+    const std::string big(1 << 20, 'p');
+    spit(assets_ / "gushici.db", big);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        rlimit noCore{0, 0}, half{big.size() / 2, big.size() / 2};
+        setrlimit(RLIMIT_CORE, &noCore);
+        setrlimit(RLIMIT_FSIZE, &half);
+        LoadingSence::preDBThread(files_);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "the copy was not killed";
+    EXPECT_FALSE(fs::exists(data_ / "gushici.db"));
+
     LoadingSence::preDBThread(files_);
-    EXPECT_EQ(slurp(data_ / "gushici.db"), asset_);
+    EXPECT_EQ(slurp(data_ / "gushici.db"), big);
 }
 
 TEST_F(DatabasePlacement, ExistingDatabaseIsNeverReplaced) {
