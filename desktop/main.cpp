@@ -1,6 +1,7 @@
 // plimo: the desktop executable. Runs the app in a window, or headless for QA scripts.
 //   plimo [--headless] [--size WxH] [--data-dir DIR] [--assets DIR] [--script FILE] [--trace FILE]
 #include <cstdio>
+#include <fstream>
 #include <iostream>
 #include <string>
 
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
             if (!value(o.engine.assetsDir)) return usage("--assets takes a folder");
         } else if (a == "--script") {
             if (!value(o.script)) return usage("--script takes a file");
+            if (!std::ifstream(o.script)) return usage(("cannot read script " + o.script).c_str());
         } else if (a == "--trace") {
             if (!value(o.engine.tracePath)) return usage("--trace takes a file");
         } else {
