@@ -66,10 +66,24 @@ void storeVerse(const std::string& verse) {
     s.setInt("game630_userSelectItemIndex", 1);
 }
 
-// The search as the scene runs it, with the patterns written into the text for the tool.
+// An SQL string literal of `text`, its quotes doubled.
+std::string quoted(const std::string& text) {
+    std::string out = "'";
+    for (char c : text) out += c == '\'' ? std::string("''") : std::string(1, c);
+    return out + "'";
+}
+
+// The search as the scene runs it, with the patterns written into the text for the tool, which
+// has no parameters to bind.
 std::string cliSql(const std::string& verse) {
     poem_search::Query q = poem_search::build("", "", verse);
-    for (const auto& p : q.params) q.sql.replace(q.sql.find('?'), 1, "'" + p + "'");
+    size_t at = 0;
+    for (const auto& p : q.params) {
+        at = q.sql.find('?', at);
+        const std::string literal = quoted(p);
+        q.sql.replace(at, 1, literal);
+        at += literal.size();
+    }
     return q.sql + ";";
 }
 

@@ -243,9 +243,9 @@ void Game630DetailSence::backToSearch() {
     plat::director().replaceScene(Game630SearchSence::createScene(), plat::Transition::Fade);
 }
 
-DbRows Game630DetailSence::searchFromDb(const std::string& author, const std::string& title,
-                                        const std::string& verse) {
-    return poem_search::rows(db_, author, title, verse);
+PoemResults Game630DetailSence::searchFromDb(const std::string& author, const std::string& title,
+                                             const std::string& verse) {
+    return poem_search::packed(db_, author, title, verse);
 }
 
 void Game630DetailSence::changeToNextSence() { changeToStoredResult(nextPosition); }
@@ -255,7 +255,9 @@ void Game630DetailSence::changeToPrevSence() { changeToStoredResult(previousPosi
 // Runs the stored search again and opens the poem at the new position, which is stored. When the
 // search finds nothing any more, the search scene shows that.
 void Game630DetailSence::changeToStoredResult(int (*step)(int stored, int count)) {
-    const PoemResults results = poem_search::packedFromSettings(db_);
+    const PoemResults results = searchFromDb(setting::get(setting::kGame630InputAuthor),
+                                             setting::get(setting::kGame630InputShiming),
+                                             setting::get(setting::kGame630InputShiju));
     if (results.empty()) {
         backToSearch();
         return;

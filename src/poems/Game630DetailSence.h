@@ -6,6 +6,7 @@
 #include "app/BaseSence.h"
 #include "platform/core/label.h"
 #include "player/VoicePlayer.h"
+#include "poems/PoemResults.h"
 #include "poems/ResourcesDbSqliteManager.h"
 
 namespace plat {
@@ -33,8 +34,9 @@ class Game630DetailSence : public BaseSence {
     static float titleFontSize(size_t bytes);
     static bool titleWraps(size_t bytes);
 
-    DbRows searchFromDb(const std::string& author, const std::string& title,
-                        const std::string& verse);
+    // The poems matching every non-empty input, in ascending id order.
+    PoemResults searchFromDb(const std::string& author, const std::string& title,
+                             const std::string& verse);
     void playVoice() { voice_->playVoice(); }
     void pauseVoice() { voice_->pauseVoice(); }
     void resumeVoice() { voice_->resumeVoice(); }

@@ -53,14 +53,14 @@ void Game630SearchSence::buildElements() {
     addPicture("game630_search_bg.png", 50, 50, 1, -1);
     addPicture("game630_search_title.png", 50, 86, 0.4f);
     addCaption("game630_author", 74);
-    authorBox_ = addEditBox(74, kAuthorBoxTag, setting::get(setting::kGame630InputAuthor));
+    authorBox_ = addEditBox(74, kAuthorBoxTag);
     addCaption("game630_shiming", 67);
-    titleBox_ = addEditBox(67, kTitleBoxTag, setting::get(setting::kGame630InputShiming));
+    titleBox_ = addEditBox(67, kTitleBoxTag);
     addCaption("game630_shiju", 60);
-    verseBox_ = addEditBox(60, kVerseBoxTag, setting::get(setting::kGame630InputShiju));
+    verseBox_ = addEditBox(60, kVerseBoxTag);
     addButton("game630_search_btn_back", 72, kBackTag);
     addButton("game630_search_btn_search", 62, kSearchTag);
-    searchResults_ = poem_search::packedFromSettings(db_);
+    runStoredSearch();
     addResultList();
     scrollToStoredPosition();
     addCountLabel();
@@ -72,7 +72,7 @@ void Game630SearchSence::addCaption(const std::string& key, float py) {
     plat::fit::place(*caption, win_, 16, py, 0.5f);
 }
 
-plat::EditBox* Game630SearchSence::addEditBox(float py, int tag, const std::string& stored) {
+plat::EditBox* Game630SearchSence::addEditBox(float py, int tag) {
     auto* box = add(plat::EditBox::create({290, 60}, "game630_search_editbox.png"), 0, tag);
     box->setFont("Marker Felt", kBoxFontSize);
     box->setFontColor(plat::Color3B::black());
@@ -82,9 +82,19 @@ plat::EditBox* Game630SearchSence::addEditBox(float py, int tag, const std::stri
     box->setMaxLength(20);
     box->setInputMode(plat::EditBoxInputMode::SingleLine);
     box->setDelegate(this);
-    box->setText(stored);
     plat::fit::place(*box, win_, 38, py, 0.5f);
     return box;
+}
+
+// The boxes show the inputs of the last search, and the results are that search's.
+void Game630SearchSence::runStoredSearch() {
+    const std::string author = setting::get(setting::kGame630InputAuthor);
+    const std::string title = setting::get(setting::kGame630InputShiming);
+    const std::string verse = setting::get(setting::kGame630InputShiju);
+    authorBox_->setText(author);
+    titleBox_->setText(title);
+    verseBox_->setText(verse);
+    searchResults_ = searchFromDb(author, title, verse);
 }
 
 void Game630SearchSence::addButton(const std::string& picture, float py, int tag) {
@@ -149,9 +159,9 @@ void Game630SearchSence::addCountLabel() {
     plat::fit::place(*label, win_, 50.5f, 50.5f, 0.5f);
 }
 
-DbRows Game630SearchSence::searchFromDb(const std::string& author, const std::string& title,
-                                        const std::string& verse) {
-    return poem_search::rows(db_, author, title, verse);
+PoemResults Game630SearchSence::searchFromDb(const std::string& author, const std::string& title,
+                                             const std::string& verse) {
+    return poem_search::packed(db_, author, title, verse);
 }
 
 void Game630SearchSence::onButtonClicked(plat::Widget* sender, plat::TouchEventType type) {

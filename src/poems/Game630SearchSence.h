@@ -30,8 +30,9 @@ class Game630SearchSence : public BaseSence, public plat::EditBoxDelegate {
     static std::shared_ptr<plat::Scene> createScene();
     static std::shared_ptr<Game630SearchSence> create();
 
-    DbRows searchFromDb(const std::string& author, const std::string& title,
-                        const std::string& verse);
+    // The poems matching every non-empty input, in ascending id order.
+    PoemResults searchFromDb(const std::string& author, const std::string& title,
+                             const std::string& verse);
     void onButtonClicked(plat::Widget* sender, plat::TouchEventType type);
     void selectedItemEvent(plat::Widget* sender, plat::ListViewEventType type);
     void keyback() override;
@@ -50,7 +51,8 @@ class Game630SearchSence : public BaseSence, public plat::EditBoxDelegate {
 
   private:
     void addCaption(const std::string& key, float py);
-    plat::EditBox* addEditBox(float py, int tag, const std::string& text);
+    plat::EditBox* addEditBox(float py, int tag);
+    void runStoredSearch();
     void addButton(const std::string& picture, float py, int tag);
     void addResultList();
     std::shared_ptr<plat::Widget> makeItem(size_t row) const;

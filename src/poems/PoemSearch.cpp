@@ -1,7 +1,6 @@
 #include "poems/PoemSearch.h"
 
 #include "app/GameUtil.h"
-#include "app/settings_keys.h"
 
 namespace poem_search {
 
@@ -22,15 +21,6 @@ Query build(const std::string& author, const std::string& title, const std::stri
     return q;
 }
 
-DbRows rows(ResourcesDbSqliteManager& db, const std::string& author, const std::string& title,
-            const std::string& verse) {
-    if (!db.openSqliteDatebase(kDatabase)) return {};
-    Query q = build(author, title, verse);
-    DbRows found = db.searchData(q.sql, q.params);
-    db.closeDataBase();
-    return found;
-}
-
 PoemResults packed(ResourcesDbSqliteManager& db, const std::string& author,
                    const std::string& title, const std::string& verse) {
     if (!db.openSqliteDatebase(kDatabase)) return {};
@@ -38,12 +28,6 @@ PoemResults packed(ResourcesDbSqliteManager& db, const std::string& author,
     PoemResults found = db.searchPacked(q.sql, q.params);
     db.closeDataBase();
     return found;
-}
-
-PoemResults packedFromSettings(ResourcesDbSqliteManager& db) {
-    return packed(db, setting::get(setting::kGame630InputAuthor),
-                  setting::get(setting::kGame630InputShiming),
-                  setting::get(setting::kGame630InputShiju));
 }
 
 DbRow detail(ResourcesDbSqliteManager& db, int id) {

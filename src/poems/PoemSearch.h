@@ -19,14 +19,10 @@ struct Query {
 };
 Query build(const std::string& author, const std::string& title, const std::string& verse);
 
-// Open, query, close: rows of "id", "d_title", "d_name"; empty when the database cannot open.
-DbRows rows(ResourcesDbSqliteManager& db, const std::string& author, const std::string& title,
-            const std::string& verse);
-// The same rows, packed.
+// Open, query, close: the rows ("id", "d_title", "d_name") packed; empty when the database
+// cannot open.
 PoemResults packed(ResourcesDbSqliteManager& db, const std::string& author,
                    const std::string& title, const std::string& verse);
-// The same, with the inputs of the last search in the settings.
-PoemResults packedFromSettings(ResourcesDbSqliteManager& db);
 
 // The row of one poem joined with its author, "" columns when there is none.
 DbRow detail(ResourcesDbSqliteManager& db, int id);

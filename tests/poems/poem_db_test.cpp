@@ -17,6 +17,16 @@ std::vector<std::string> idsOf(const DbRows& rows) {
     return ids;
 }
 
+// The poem search through the general bound-parameter form, as maps.
+DbRows searchRows(ResourcesDbSqliteManager& db, const std::string& author, const std::string& title,
+                  const std::string& verse) {
+    if (!db.openSqliteDatebase(poem_search::kDatabase)) return {};
+    const poem_search::Query q = poem_search::build(author, title, verse);
+    DbRows rows = db.searchData(q.sql, q.params);
+    db.closeDataBase();
+    return rows;
+}
+
 class PoemDb : public ::testing::Test {
   protected:
     SceneHarness h_;
@@ -47,7 +57,7 @@ TEST_F(PoemDb, SearchFiltersByEveryInputWithBoundPatternsInIdOrder) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        DbRows rows = poem_search::rows(db_, c.author, c.title, c.verse);
+        DbRows rows = searchRows(db_, c.author, c.title, c.verse);
         EXPECT_EQ(idsOf(rows), c.ids);
         PoemResults packed = poem_search::packed(db_, c.author, c.title, c.verse);
         ASSERT_EQ(packed.size(), rows.size());
@@ -62,7 +72,7 @@ TEST_F(PoemDb, SearchFiltersByEveryInputWithBoundPatternsInIdOrder) {
 
 TEST_F(PoemDb, PoemsWithoutAnAuthorNameAreListedWithAnEmptyName) {
     writeLibrary();
-    DbRows rows = poem_search::rows(db_, "", "", "");
+    DbRows rows = searchRows(db_, "", "", "");
     std::map<std::string, DbRow> byId;
     for (const auto& r : rows) byId[r.at("id")] = r;
     EXPECT_EQ(byId["3"], (DbRow{{"id", "3"}, {"d_title", "无名"}, {"d_name", ""}}));  // NULL id
@@ -97,7 +107,7 @@ TEST_F(PoemDb, BothFormsCollectRowsAlikeNullAsEmptyAndTheFirstOfTwoEqualNames) {
 TEST_F(PoemDb, AMissingFileIsNeverCreated) {
     EXPECT_FALSE(db_.openSqliteDatebase("gushici.db"));
     EXPECT_NE(db_.lastOpenResult(), SQLITE_OK);
-    EXPECT_TRUE(poem_search::rows(db_, "", "", "").empty());
+    EXPECT_TRUE(searchRows(db_, "", "", "").empty());
     EXPECT_TRUE(poem_search::packed(db_, "李白", "", "").empty());
     EXPECT_TRUE(poem_search::detail(db_, 1).empty());
     EXPECT_TRUE(poemFiles(h_.dataDir()).empty());
@@ -150,7 +160,7 @@ TEST_F(PoemDb, ABadFileGivesEmptyResultsAndStaysAsItWas) {
         std::filesystem::remove(poemDbPath());
         std::ofstream(poemDbPath(), std::ios::binary) << bytes;
         const auto before = poemFiles(h_.dataDir());
-        EXPECT_TRUE(poem_search::rows(db_, "", "", "").empty());
+        EXPECT_TRUE(searchRows(db_, "", "", "").empty());
         EXPECT_TRUE(poem_search::packed(db_, "", "月", "").empty());
         EXPECT_TRUE(poem_search::detail(db_, 5).empty());
         EXPECT_EQ(poemFiles(h_.dataDir()), before);

@@ -136,14 +136,15 @@ TEST_F(SearchScene, SearchStoresTheTypedInputsAndPositionOneAndRebuilds) {
 TEST_F(SearchScene, TwoQuickTapsOnResultsOpenOneDetailScene) {
     writeLibrary();
     storeSearch(h_, "", "", "", 1);
-    auto& list = *open()->resultList();
+    auto* s = open();
+    auto& list = *s->resultList();
     ASSERT_NE(list.itemAt(1), nullptr);
     auto [x, y] = h_.percentOf(*list.itemAt(1));
     h_.clearTrace();
-    for (int i = 0; i < 2; ++i) {  // both before the next frame
-        h_.press(x, y);
-        h_.release(x, y);
-    }
+    h_.press(x, y);
+    h_.release(x, y);
+    // A second selection that reaches the list before the scene change has begun.
+    s->selectedItemEvent(&list, plat::ListViewEventType::SelectedItemEnd);
     h_.wait(1.5);
     EXPECT_EQ(scenesStarted(h_), std::vector<std::string>{"Game630DetailSence"});
     EXPECT_EQ(h_.trace("effect").size(), 1u);
