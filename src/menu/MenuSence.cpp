@@ -111,7 +111,7 @@ void MenuSence::listTargets() {
     using sound::Click;
     targets_ = {
         {soundButton_, true, Click::None, &MenuSence::switchSound},
-        {exitButton_, false, Click::None, &MenuSence::exitNow},
+        {exitButton_, false, Click::None, &MenuSence::keyback},
         {privacyButton1_, true, Click::IfSoundOn, nullptr},
         {privacyButton2_, true, Click::IfSoundOn, nullptr},
         {guardianButton_, true, Click::Always, nullptr},
@@ -221,8 +221,6 @@ void MenuSence::switchSound() {
     plat::audio().playBackgroundMusic(sound::kMenuMusic, true);
     soundButton_->setTexture(soundOnPicture_);
 }
-
-void MenuSence::exitNow() { plat::director().end(); }
 
 void MenuSence::openIcpSite() { plat::host().openUrl(build_settings::kIcpSite); }
 

@@ -91,7 +91,6 @@ class MenuSence : public BaseSence {
 
     void touchMenuTargets(plat::Vec2 p);
     void switchSound();
-    void exitNow();
     void openIcpSite();
 
     plat::TexturePtr soundOnPicture_, soundOffPicture_;
