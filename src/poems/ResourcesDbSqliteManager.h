@@ -26,7 +26,7 @@ class ResourcesDbSqliteManager {
     ResourcesDbSqliteManager(const ResourcesDbSqliteManager&) = delete;
     ResourcesDbSqliteManager& operator=(const ResourcesDbSqliteManager&) = delete;
 
-    // Opens writable folder + name for reading only; a missing file is never created.
+    // Opens writable folder + name for reading only; no file is ever created or changed there.
     bool openSqliteDatebase(const std::string& name);
     void closeDataBase();
     bool isOpen() const { return db_ != nullptr; }

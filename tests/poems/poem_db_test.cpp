@@ -168,6 +168,25 @@ TEST_F(PoemDb, ABadFileGivesEmptyResultsAndStaysAsItWas) {
     }
 }
 
+// A valid database that asks for a write-ahead log, in a folder whose name a URI must escape.
+TEST(PoemDbFolder, AWalDatabaseInAnOddlyNamedFolderIsReadWithoutFilesBesideIt) {
+    TempDir base;
+    const std::string data = base / "a?b#c%d é/";
+    std::filesystem::create_directories(data);
+    SceneHarness h(HarnessOptions{{480, 800}, PLIMO_TEST_ASSETS, data});
+    writeLibrary();
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(poemDbPath().c_str(), &raw), SQLITE_OK);
+    sqlite3_exec(raw, "pragma journal_mode=wal", nullptr, nullptr, nullptr);
+    sqlite3_close(raw);
+    const auto before = poemFiles(data);
+    ASSERT_EQ(before.size(), 1u);
+    ResourcesDbSqliteManager db;
+    EXPECT_EQ(poem_search::packed(db, "李白", "", "").size(), 2u);
+    EXPECT_EQ(poem_search::detail(db, 5).at("d_title"), "静夜思");
+    EXPECT_EQ(poemFiles(data), before);
+}
+
 TEST(PoemResultsPacking, KeepsFieldsApartAndReadsIdsAsDecimal) {
     PoemResults r;
     EXPECT_TRUE(r.append("12", "静夜思", ""));
