@@ -283,6 +283,26 @@ TEST(AssetCheck, EveryStoryHasAllItsKeysAndOneSyllablePerTitleCharacter) {
     }
 }
 
+size_t utf8Characters(const std::string& text) {
+    return std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; });
+}
+
+// The stratagem player wraps the explanation and the classical text at 19 characters a line and
+// shows four and three lines before the next heading bar; its story line shares the player bar's
+// row with the play-mode button and the time label, and ten characters pass between them.
+TEST(AssetCheck, StratagemTextsFitThePlayerPanels) {
+    auto table = textTable();
+    struct Limit {
+        const char* field;
+        size_t most;
+    };
+    for (int id = 1; id <= 36; ++id)
+        for (const Limit& l : {Limit{"jieshi", 72}, Limit{"yuanwen", 54}, Limit{"gushi", 10}}) {
+            std::string key = "game631_" + std::to_string(id) + "_" + l.field;
+            EXPECT_LE(utf8Characters(table.get(key)), l.most) << key << ": " << table.get(key);
+        }
+}
+
 TEST(AssetCheck, EveryStoryAndEveryPoemHasItsVoiceTrack) {
     auto expectTrack = [](const std::string& track) {
         fs::path path = kAssets / track;
@@ -340,7 +360,8 @@ TEST(AssetCheck, MusicLoopsWithoutAClickAndEffectsAreShort) {
 // ---- the asset build's own checks and its handling of broken sources
 
 TEST(AssetBuild, BuildersPassTheirSelfTests) {
-    for (const char* script : {"tools/assets/build_strings.py", "tools/assets/build_poems.py"}) {
+    for (const char* script : {"tools/assets/build_strings.py", "tools/assets/build_poems.py",
+                               "tools/assets/draw_pictures.py"}) {
         auto run = runTool(script, {"--selftest"});
         EXPECT_EQ(run.status, 0) << script << ":\n" << run.output;
     }

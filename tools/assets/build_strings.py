@@ -61,9 +61,11 @@ class Collection:
 COLLECTIONS = [
     Collection("game631", 36, ["title", "py", "jieshi", "yuanwen", "zhushi", "gushi"], (3, 4),
                {"jieshi": "释义", "yuanwen": "原文", "gushi": "故事"},
-               # the explanation and classical text fill fixed six-line boxes; the story line
-               # is one label that must fit the window's width
-               {"jieshi": 100, "yuanwen": 100, "gushi": 26}),
+               # the player wraps the explanation and the classical text at 19 characters a
+               # line and shows four and three lines of them before the next heading bar; the
+               # story line is one label centred on the player bar, between the play-mode button
+               # and the time label of the same row: ten characters leave a gap at every size
+               {"jieshi": 72, "yuanwen": 54, "gushi": 10}),
     Collection("game632", 24, ["title", "py", "jianjie"], (4,)),
 ]
 

@@ -69,15 +69,21 @@ def font(role, size):
     return _fonts[key]
 
 
+# Marks that close a phrase never start a line: the character before them moves down with them.
+NO_LINE_START = set("，。、；：？！）」』”’》〉…—,.;:?!)")
+
+
 def wrap(text, fnt, width):
-    """Breaks text into lines no wider than width, between any two characters."""
+    """Breaks text into lines no wider than width, between any two characters but before a
+    closing mark."""
     lines = []
     for paragraph in text.split("\\n"):
         line = ""
         for ch in paragraph:
             if line and fnt.getlength(line + ch) > width:
-                lines.append(line)
-                line = ch
+                carried = line[-1] if ch in NO_LINE_START and len(line) > 1 else ""
+                lines.append(line[:len(line) - len(carried)])
+                line = carried + ch
             else:
                 line += ch
         lines.append(line)
@@ -982,14 +988,39 @@ def remove_stale(out_dir, wanted):
             os.unlink(os.path.join(out_dir, name))
 
 
+def selftest():
+    """Checks the line breaking of captions against a table of cases."""
+    fnt = font("sans", 20)
+    four = fnt.getlength("一二三四")
+    cases = [  # (text, expected lines at the width of four characters)
+        ("一二三四五", ["一二三四", "五"]),
+        ("一二三四。", ["一二三", "四。"]),
+        ("一二三四”。", ["一二三", "四”。"]),
+        ("一二\\n三四五六七", ["一二", "三四五六", "七"]),
+        ("一二三，四五", ["一二三，", "四五"]),
+    ]
+    failures = [f"wrap({text!r}) = {wrap(text, fnt, four)!r}, expected {lines!r}"
+                for text, lines in cases if wrap(text, fnt, four) != lines]
+    for f in failures:
+        print(f"selftest: FAIL {f}", file=sys.stderr)
+    if not failures:
+        print("selftest: ok")
+    return 1 if failures else 0
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
-    parser.add_argument("--manifest", required=True)
-    parser.add_argument("--out", required=True, help="folder that receives the pictures")
+    parser.add_argument("--manifest")
+    parser.add_argument("--out", help="folder that receives the pictures")
+    parser.add_argument("--selftest", action="store_true", help="check the caption line breaking")
     parser.add_argument("--code-sum", type=int, default=27, help="digit sum of the guardian code (0-54)")
     parser.add_argument("--stamp", help="file touched when every picture is drawn")
     parser.add_argument("--jobs", type=int, default=os.cpu_count())
     args = parser.parse_args()
+    if args.selftest:
+        return selftest()
+    if not (args.manifest and args.out):
+        parser.error("--manifest and --out are required")
     if not 0 <= args.code_sum <= 54:
         sys.exit(f"draw_pictures: code sum {args.code_sum} is outside 0-54")
     try:
@@ -1009,4 +1040,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())
