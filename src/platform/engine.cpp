@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <system_error>
 #include <thread>
 
 #include "platform/audio/audio.h"
@@ -225,6 +226,13 @@ Size winSize() { return Engine::current().director().winSize(); }
 
 void runOnUiThread(std::function<void()> fn) { Engine::current().ui().post(std::move(fn)); }
 
-void startDetached(std::function<void()> fn) { std::thread(std::move(fn)).detach(); }
+bool startDetached(std::function<void()> fn) {
+    try {
+        std::thread(std::move(fn)).detach();
+        return true;
+    } catch (const std::system_error&) {
+        return false;
+    }
+}
 
 }  // namespace plat

@@ -107,7 +107,7 @@ Host& host();
 Size winSize();
 // Thread-safe: runs fn on the UI thread at the next frame.
 void runOnUiThread(std::function<void()> fn);
-// Starts a detached worker thread.
-void startDetached(std::function<void()> fn);
+// Starts a detached worker thread; false when the system cannot make one.
+bool startDetached(std::function<void()> fn);
 
 }  // namespace plat

@@ -53,7 +53,9 @@ std::optional<std::string> Files::readAsset(const std::string& file) const {
 }
 
 bool Files::writeFile(const std::string& fullPath, const std::string& data) const {
-    std::string tmp = fullPath + ".part" + std::to_string(::getpid());
+    // One fixed temporary name, so a write cut short by a killed process is overwritten by the
+    // next one instead of being left behind.
+    std::string tmp = fullPath + ".part";
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
         if (!out) return false;

@@ -22,7 +22,7 @@ class Files {
     std::optional<std::string> readFile(const std::string& fullPath) const;
     // Asset by name, resolved through the search paths.
     std::optional<std::string> readAsset(const std::string& file) const;
-    // Whole-file write: into a temporary file beside the target, then renamed over it, so a
+    // Whole-file write: into "<target>.part" beside the target, then renamed over it, so a
     // reader never sees half a file. Returns whether the file now holds `data`.
     bool writeFile(const std::string& fullPath, const std::string& data) const;
 
