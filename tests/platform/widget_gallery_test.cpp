@@ -1,6 +1,8 @@
 // A screenshot of every widget on one screen, checked at a few telling pixels.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "widget_gallery.h"
 #include "widget_support.h"
 
@@ -32,6 +34,13 @@ class Shot {
         Color4B c = at(x, y);
         return std::abs(c.r - want.r) <= tol && std::abs(c.g - want.g) <= tol &&
                std::abs(c.b - want.b) <= tol;
+    }
+    // Number of pixels in the rectangle whose colour is not within `tol` of `want`.
+    int pixelsOtherThan(int x0, int y0, int x1, int y1, Color4B want) const {
+        int n = 0;
+        for (int y = std::max(0, y0); y < std::min(conv_->h, y1); ++y)
+            for (int x = std::max(0, x0); x < std::min(conv_->w, x1); ++x) n += !near(x, y, want);
+        return n;
     }
     // Number of pixels in the rectangle whose mean channel is below `level` (text on light ground).
     int darkPixels(int x0, int y0, int x1, int y1, int level = 100) const {
@@ -93,6 +102,46 @@ TEST(WidgetGallery, EveryWidgetIsDrawnWhereAPersonWouldExpectIt) {
     EXPECT_GT(shot.darkPixels(95, 185, 380, 215), 40);
     EXPECT_EQ(shot.darkPixels(95, 85, 380, 115), 0) << "no caret or black text in the empty box";
     EXPECT_GT(shot.darkPixels(95, 85, 380, 115, 200), 40) << "grey placeholder text is drawn";
+}
+
+// Stretched pictures drawn in nine pieces at the window-fit scales of 720 x 1280 and at fractional
+// positions (as list rows and edit boxes land after scrolling): the pieces meet without a gap (a
+// seam shows the ground through as a faint line), and the picture's outermost rows and columns,
+// its outline, are all drawn even when its size is no multiple of three.
+TEST(WidgetGallery, NineSlicePiecesMeetWithoutSeamsAndKeepTheOutline) {
+    SceneHarness h({720, 1280});
+    TempDir pictures;
+    auto layer = std::make_shared<Layer>();
+    layer->add(ColorLayer::create(kWhite, {720, 1280}), -1);
+    auto* frame = layer->add(Node::create());
+    frame->setScale(1.5f, 1.6f);  // W/480, H/800
+    const std::string outlined =
+        plimo::test::picture(pictures.path(), "u.png", 31, 29, kBlue, 1, kBorder);
+    std::vector<Rect> boxes;
+    for (int i = 0; i < 48; ++i) {
+        auto* b = frame->add(Button::create(outlined));
+        b->setScale9Enabled(true);
+        if (i % 2) b->setCapInsets({5, 7, 19, 13});
+        b->setContentSize({50.f + i % 16, 31.f + i % 16});
+        b->setScale(std::array{0.75f, 1.0f, 1.15f}[i / 16]);
+        b->setAnchorPoint({0, 0});
+        b->setPosition(5 + 78 * (i % 6) + 0.25f * (i % 16), 5 + 60 * (i / 6) + 0.25f * (i % 16));
+        boxes.push_back(b->worldBoundingBox());
+    }
+    h.run(plimo::test::sceneAround(layer));
+    const std::string path = std::string(PLIMO_BINARY_DIR) + "/nine_slice_seams.png";
+    ASSERT_TRUE(h.shot(path));
+    Shot shot(path);
+    ASSERT_TRUE(shot.ok());
+    for (const Rect& r : boxes) {
+        SCOPED_TRACE(testing::Message() << "box at " << r.minX() << ", " << r.minY());
+        int x0 = int(std::lround(r.minX())), y0 = int(std::lround(r.minY()));
+        int x1 = int(std::lround(r.maxX())) - 1, y1 = int(std::lround(r.maxY())) - 1;
+        EXPECT_EQ(shot.pixelsOtherThan(x0 + 3, y0 + 3, x1 - 2, y1 - 2, kBlue), 0) << "a seam";
+        int mx = (x0 + x1) / 2, my = (y0 + y1) / 2;
+        for (auto [x, y] : {std::pair{x0, my}, {x1, my}, {mx, y0}, {mx, y1}})
+            EXPECT_TRUE(shot.near(x, y, kBorder)) << "outline missing at " << x << ", " << y;
+    }
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "platform/widgets/nine_slice.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/render/renderer.h"
 
 namespace plat {
@@ -26,13 +29,18 @@ Size NineSlice::naturalSize() const {
     return {static_cast<float>(tex_->width()), static_cast<float>(tex_->height())};
 }
 
+// Whole texture pixels, so that every column and row of the picture lands in exactly one piece.
 Rect NineSlice::effectiveCaps() const {
     Size n = naturalSize();
-    if (caps_.size.width <= 0 || caps_.size.height <= 0)
-        return {n.width / 3, n.height / 3, n.width / 3, n.height / 3};
-    float x = std::clamp(caps_.minX(), 0.f, n.width), y = std::clamp(caps_.minY(), 0.f, n.height);
-    return {x, y, std::min(caps_.size.width, n.width - x),
-            std::min(caps_.size.height, n.height - y)};
+    if (caps_.size.width <= 0 || caps_.size.height <= 0) {
+        float bx = std::floor(n.width / 3), by = std::floor(n.height / 3);
+        return {bx, by, n.width - 2 * bx, n.height - 2 * by};
+    }
+    float x0 = std::clamp(std::round(caps_.minX()), 0.f, n.width);
+    float y0 = std::clamp(std::round(caps_.minY()), 0.f, n.height);
+    float x1 = std::clamp(std::round(caps_.maxX()), x0, n.width);
+    float y1 = std::clamp(std::round(caps_.maxY()), y0, n.height);
+    return {x0, y0, x1 - x0, y1 - y0};
 }
 
 void NineSlice::draw(Renderer& r, const Rect& dst, const Affine& world, Color4B tint,

@@ -9,8 +9,9 @@ class Renderer;
 
 // Draws a picture stretched to any rectangle while keeping its borders unscaled: the picture is cut
 // into a 3 x 3 grid by cap insets (the centre cell, in texture pixels); corners keep their size,
-// edges stretch along one axis and the centre along both. Without insets the centre cell is the
-// middle third of each axis. A target smaller than the two borders shrinks the borders evenly.
+// edges stretch along one axis and the centre along both. Without insets the borders are a third
+// of each axis (whole pixels, the centre takes the rest). A target smaller than the two borders
+// shrinks the borders evenly.
 class NineSlice {
   public:
     NineSlice() = default;
@@ -20,7 +21,8 @@ class NineSlice {
     void setTexture(TexturePtr tex) { tex_ = std::move(tex); }
     const TexturePtr& texture() const { return tex_; }
     void setCapInsets(Rect caps) { caps_ = caps; }
-    // The centre cell actually used (defaults applied, clamped to the picture).
+    // The centre cell actually used (defaults applied, rounded to whole pixels, clamped to the
+    // picture).
     Rect effectiveCaps() const;
     Size naturalSize() const;
 
