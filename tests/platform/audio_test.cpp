@@ -346,8 +346,10 @@ TEST_F(AudioTest, EffectsOverlapPanAndStopTogether) {
     EXPECT_EQ(panned.right, 0.0);
     wait(1.0);
     EXPECT_EQ(level().left, 0.0);  // played once
-    EXPECT_EQ(trace.events("effect").size(), 4u);
-    EXPECT_EQ(trace.events("effect")[0].get("file"), "tone.mp3");
+    std::vector<std::string> traced;
+    for (const auto& e : trace.events("effect")) traced.push_back(e.get("action") + e.get("file"));
+    EXPECT_EQ(traced, (std::vector<std::string>{"playtone.mp3", "stop", "playtone.mp3",
+                                                "playtone.mp3", "stop", "playtone.mp3"}));
 }
 
 TEST_F(AudioTest, FinishQueuedWhenTheAudioGoesAwayIsDropped) {

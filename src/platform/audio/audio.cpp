@@ -192,9 +192,7 @@ Audio::Audio(Files& files, Trace& trace, UiQueue& ui, bool virtualDevice)
 }
 
 // The device thread stops before any track goes away.
-Audio::~Audio() {
-    impl_->output.reset();
-}
+Audio::~Audio() { impl_->output.reset(); }
 
 void Audio::preloadBackgroundMusic(const std::string& file) {
     Impl& a = *impl_;
@@ -260,17 +258,13 @@ void Audio::setBackgroundMusicVolume(float volume) {
     a.trace.emit("music", {{"action", std::string("volume")}, {"volume", double(a.musicVolume)}});
 }
 
-float Audio::backgroundMusicVolume() const {
-    return impl_->musicVolume;
-}
+float Audio::backgroundMusicVolume() const { return impl_->musicVolume; }
 
-void Audio::preloadEffect(const std::string& file) {
-    impl_->effectPcm(file);
-}
+void Audio::preloadEffect(const std::string& file) { impl_->effectPcm(file); }
 
 void Audio::playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) {
     Impl& a = *impl_;
-    a.trace.emit("effect", {{"file", file}});
+    a.trace.emit("effect", {{"action", std::string("play")}, {"file", file}});
     auto pcm = a.effectPcm(file);
     if (!pcm) return;
     audio::Channel channel(std::make_unique<audio::PcmSource>(std::move(pcm)), loop);
@@ -282,6 +276,7 @@ void Audio::playEffect(const std::string& file, bool loop, float pitch, float pa
 }
 
 void Audio::stopAllEffects() {
+    impl_->trace.emit("effect", {{"action", std::string("stop")}});
     std::deque<audio::Channel> stopped;
     std::lock_guard lk(impl_->m);
     stopped.swap(impl_->effects);
