@@ -97,6 +97,7 @@ std::unique_ptr<Engine> Engine::create(const EngineOptions& options, std::string
     m.renderer = std::make_unique<Renderer>(m.backend->renderer());
     m.textures = std::make_unique<TextureCache>(m.files, *m.renderer, *m.ui);
     m.director = std::make_unique<Director>(m.backend->windowSize(), *m.trace, m.events);
+    m.events.setInputHold([d = m.director.get()] { return d->hasPendingScene(); });
     m.audio = std::make_unique<Audio>(m.files, *m.trace, *m.ui, options.headless);
     m.host = std::make_unique<Host>(*m.trace, !options.headless);
     return e;
@@ -146,7 +147,7 @@ bool Engine::isHeadless() const { return impl_->options.headless; }
 double Engine::time() const { return impl_->clock->now(); }
 
 void Engine::touch(TouchPhase phase, Vec2 window) {
-    impl_->events.touch(phase, window, impl_->director->runningScene());
+    impl_->events.touch(phase, window, impl_->director->inputScene());
 }
 
 void Engine::frame() {

@@ -266,3 +266,26 @@ TEST(Host, OpenedAddressesAreTracedAndOnlyWebAddressesAccepted) {
     ASSERT_EQ(urls.size(), 2u);
     EXPECT_EQ(urls[0].get("url"), "https://example.org/a?b=1&c=$(reboot)");
 }
+
+TEST(Scenes, InputWaitsWhileAReplacementIsPending) {
+    SceneHarness h;
+    auto layer = std::make_shared<Layer>();
+    int replaced = 0, keys = 0;
+    h.engine().events().addTouchListener(
+        layer.get(), {.onBegan = [&](const Touch&) {
+            ++replaced;
+            h.engine().director().replaceScene(sceneWith(std::make_shared<Layer>()));
+            return true;
+        }});
+    h.engine().events().addKeyListener(layer.get(), {.onKeyReleased = [&](int) { ++keys; }});
+    h.run(sceneWith(layer));
+    h.press(50, 50);
+    h.release(50, 50);
+    h.press(50, 50);  // same frame: the first replacement has not started yet
+    h.release(50, 50);
+    h.engine().events().keyReleased(keys::kBack);
+    EXPECT_EQ(replaced, 1);
+    EXPECT_EQ(keys, 0);
+    h.frames(2);
+    EXPECT_EQ(h.trace("scene").size(), 2u);
+}

@@ -20,8 +20,9 @@ enum class Transition {
 
 // Runs one scene at a time. A replacement takes effect at the start of the next frame: the new
 // scene starts running at once, the old one keeps being drawn during the transition and is
-// released with everything it owns when the transition ends. No input is delivered during a
-// transition.
+// released with everything it owns when the transition ends. No input is delivered from the
+// moment a replacement is asked for until its transition has ended, so two quick taps cannot both
+// change the scene.
 class Director {
   public:
     Director(Size windowSize, Trace& trace, EventDispatcher& events);
@@ -30,8 +31,12 @@ class Director {
     void runWithScene(std::shared_ptr<Scene> scene) { replaceScene(std::move(scene)); }
     void replaceScene(std::shared_ptr<Scene> scene, Transition t = Transition::None,
                       float duration = 1.0f);
-    // The scene that runs (during a transition: the incoming one).
+    // The scene that runs (during a transition, or with a replacement asked for: the new one).
     Scene* runningScene() const;
+    // The scene that receives input: the one running now, not one waiting for the next frame.
+    Scene* inputScene() const { return running_.get(); }
+    // A replacement asked for and not yet started: new touches and keys wait for it.
+    bool hasPendingScene() const { return static_cast<bool>(next_); }
     bool isInTransition() const { return static_cast<bool>(outgoing_); }
     Size winSize() const { return winSize_; }
     void setWinSize(Size s) { winSize_ = s; }

@@ -44,7 +44,7 @@ void EventDispatcher::touch(TouchPhase phase, Vec2 window, Scene* scene) {
         if (down_) touch(TouchPhase::Cancelled, current_.location, scene);
         current_ = Touch{0, window, window, window};
         down_ = true;
-        if (blocked_) {
+        if (blocked_ || (held_ && held_())) {
             cancelledForBlock_ = true;
             return;
         }
@@ -158,7 +158,7 @@ const Widget* EventDispatcher::touchOwner() const {
 }
 
 void EventDispatcher::key(int code, bool released) {
-    if (blocked_) return;
+    if (blocked_ || (held_ && held_())) return;
     std::vector<unsigned> ids;
     for (auto& b : keys_) ids.push_back(b.id);
     for (unsigned id : ids) {  // a handler may change scenes and listeners

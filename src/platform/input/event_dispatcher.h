@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -27,6 +28,8 @@ class EventDispatcher {
     void keyPressed(int code);
     void keyReleased(int code);
     void setBlocked(bool blocked);
+    // Asked before a new touch or key is delivered; true holds it back (a scene change is pending).
+    void setInputHold(std::function<bool()> held) { held_ = std::move(held); }
     bool isTouchDown() const { return down_; }
 
     // Text focus: the edit box that types go to.
@@ -62,6 +65,7 @@ class EventDispatcher {
     std::vector<std::weak_ptr<Node>> interceptors_;
     std::weak_ptr<Node> focus_;
     Touch current_;
+    std::function<bool()> held_;
     bool down_ = false, blocked_ = false, cancelledForBlock_ = false;
 };
 
