@@ -201,5 +201,21 @@ TEST_F(DetailSceneWithTrack, TwoQuickTapsOnNextOpenOneSceneAndStopTheReading) {
     EXPECT_EQ(h_.settings().getInt("game630_userSelectItemIndex", 0), 5);
 }
 
+TEST_F(DetailScene, TwoQuickTapsOnThePlayModeButtonOpenOnePlayModeScene) {
+    writeLibrary();
+    open(5);
+    auto* playMode = picture("game630_detail_btn_set.png");
+    ASSERT_NE(playMode, nullptr);
+    auto [x, y] = h_.percentOf(*playMode);
+    h_.clearTrace();
+    for (int i = 0; i < 2; ++i) {  // both before the next frame
+        h_.press(x, y);
+        h_.release(x, y);
+    }
+    h_.wait(1.5);
+    EXPECT_EQ(scenesStarted(h_), std::vector<std::string>{"Game630PlaySetSence"});
+    EXPECT_EQ(h_.trace("effect").size(), 1u);
+}
+
 }  // namespace
 }  // namespace plimo::test
