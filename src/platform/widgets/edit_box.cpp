@@ -48,6 +48,7 @@ EditBox::EditBox() {
     placeholderLabel_->setTextColor(kPlaceholderGrey);
     caret_ = add(ColorLayer::create({0, 0, 0, 255}, {kCaretWidth, fontSize_}), 2);
     caret_->setVisible(false);
+    listenForOutsideTaps();
 }
 
 void EditBox::setContentSize(Size s) {
@@ -159,11 +160,6 @@ bool EditBox::onTouchBegan(const Touch&) { return isEnabled(); }
 
 void EditBox::onTouchEnded(const Touch& t) {
     if (hitTest(t.location)) beginEditing();
-}
-
-void EditBox::onEnter() {
-    Widget::onEnter();
-    listenForOutsideTaps();
 }
 
 // Leaving the scene ends editing without calling the delegate, which is going away too.

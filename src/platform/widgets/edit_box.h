@@ -68,7 +68,6 @@ class EditBox : public Widget, public TextInputTarget {
 
     bool onTouchBegan(const Touch& t) override;
     void onTouchEnded(const Touch& t) override;
-    void onEnter() override;
     void onExit() override;
     void draw(Renderer& r, const Affine& world, float opacity) override;
 
