@@ -575,11 +575,14 @@ def kind_icon(img, pic):
     ImageDraw.Draw(gloss).ellipse((cx - r * 0.7, cy - r * 0.88, cx + r * 0.7, cy - r * 0.1), fill=(255, 255, 255, 60))
     img.alpha_composite(gloss)
     caption = pic.opt("caption")
-    gy = cy - r * 0.16 if caption else cy
-    draw_glyph(img, pic.opt("glyph", "star"), cx, gy, r * (0.52 if caption else 0.62), "white")
-    if caption:
-        draw_text(img, caption, (cx - r * 0.75, cy + r * 0.3, cx + r * 0.75, cy + r * 0.72), "sans", "white",
-                  stroke=darker(base, 0.45), max_size=int(r * 0.4))
+    if not caption:
+        draw_glyph(img, pic.opt("glyph", "star"), cx, cy, r * 0.62, "white")
+        return
+    # Captioned icons are shown small (the menu's side buttons): the caption takes most of the
+    # face so that it stays readable, the glyph sits small above it.
+    draw_glyph(img, pic.opt("glyph", "star"), cx, cy - r * 0.4, r * 0.34, "white")
+    draw_text(img, caption, (cx - r * 0.8, cy - r * 0.06, cx + r * 0.8, cy + r * 0.66), "sans", "white",
+              stroke=darker(base, 0.45), max_size=int(r * 0.6))
 
 
 def kind_mark(img, pic):
