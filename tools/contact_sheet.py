@@ -31,6 +31,19 @@ def thumbnail(path):
     return img
 
 
+def label_lines(label, font, width):
+    """The picture's name on one line, or two broken after an underscore, so that names
+    differing only at their end stay apart."""
+    if font.getlength(label) <= width:
+        return [label]
+    breaks = [i + 1 for i, c in enumerate(label) if c == "_" and font.getlength(label[:i + 1]) <= width]
+    cut = breaks[-1] if breaks else len(label) // 2
+    first, rest = label[:cut], label[cut:]
+    while font.getlength(rest) > width:
+        rest = rest[:-2] + "…"
+    return [first, rest]
+
+
 def picture_names(args):
     if args.manifest:
         return [p.name for p in read_manifest(args.manifest)]
@@ -58,8 +71,8 @@ def main():
             sheet.alpha_composite(thumb, (x + (CELL - thumb.width) // 2, y + (CELL - thumb.height) // 2))
         else:
             draw.text((x + CELL // 2, y + CELL // 2), "missing", fill=(200, 0, 0, 255), font=font, anchor="mm")
-        label = name[:-4] if len(name) <= 28 else name[:25] + "..."
-        draw.text((x + CELL // 2, y + CELL + 4), label, fill=(40, 40, 40, 255), font=font, anchor="mt")
+        for n, line in enumerate(label_lines(name[:-4], font, CELL - 4)):
+            draw.text((x + CELL // 2, y + CELL + 2 + 13 * n), line, fill=(40, 40, 40, 255), font=font, anchor="mt")
     sheet.convert("RGB").save(args.out, optimize=True)
     print(f"contact sheet: {len(names)} pictures -> {args.out}")
 
