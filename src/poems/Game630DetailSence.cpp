@@ -220,9 +220,6 @@ void Game630DetailSence::touchBegan(const plat::Touch& t) {
         else
             changeToPrevSence();
     } else if (hit(playMode_)) {
-        // Guarded like the other ways out: a second touch before the scene change would
-        // replace the scene that is about to run.
-        if (!voice_->takeNavigation()) return;
         clickSound();
         voice_->stopVoice();
         openPlayModeScene();
