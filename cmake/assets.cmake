@@ -1,6 +1,7 @@
 # Builds the app's assets folder (${PLIMO_ASSETS_DIR}) from assets/ with the generators in tools/.
 # Each group of products is one custom command that reruns only when its own sources change;
-# groups with many products leave a stamp file in ${PLIMO_ASSET_STAMPS}.
+# groups with many products leave a stamp file in ${PLIMO_ASSET_STAMPS}, which also holds the
+# story readings that only the voice tracks are made from.
 
 # Debian's interpreter, where python3-pil installs Pillow, before any other python3 on the PATH.
 find_program(PLIMO_PYTHON NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
@@ -14,13 +15,14 @@ endif()
 set(PLIMO_ASSET_TOOLS "${CMAKE_SOURCE_DIR}/tools/assets")
 set(PLIMO_ASSET_STAMPS "${CMAKE_BINARY_DIR}/asset_stamps")
 file(MAKE_DIRECTORY "${PLIMO_ASSETS_DIR}" "${PLIMO_ASSET_STAMPS}")
+set(PLIMO_STORY_READINGS "${PLIMO_ASSET_STAMPS}/stories.json")
 
 # Text table and the story readings the voice tracks are made from.
 file(GLOB PLIMO_TEXT_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/text/*.txt")
 add_custom_command(
-  OUTPUT "${PLIMO_ASSETS_DIR}/strings.plist" "${PLIMO_ASSETS_DIR}/stories.json"
+  OUTPUT "${PLIMO_ASSETS_DIR}/strings.plist" "${PLIMO_STORY_READINGS}"
   COMMAND ${PLIMO_PYTHON} "${PLIMO_ASSET_TOOLS}/build_strings.py"
-          --out "${PLIMO_ASSETS_DIR}/strings.plist" --stories-out "${PLIMO_ASSETS_DIR}/stories.json"
+          --out "${PLIMO_ASSETS_DIR}/strings.plist" --stories-out "${PLIMO_STORY_READINGS}"
           --guardian-code-sum ${PLIMO_GUARDIAN_CODE_SUM}
   DEPENDS "${PLIMO_ASSET_TOOLS}/build_strings.py" ${PLIMO_TEXT_SOURCES}
   COMMENT "Text table and story readings"
@@ -69,10 +71,10 @@ add_custom_command(
 # Voice tracks of every story and poem; unchanged texts come from the cache.
 add_custom_command(
   OUTPUT "${PLIMO_ASSET_STAMPS}/voices.stamp"
-  COMMAND ${PLIMO_PYTHON} "${PLIMO_ASSET_TOOLS}/make_voices.py" --stories "${PLIMO_ASSETS_DIR}/stories.json"
+  COMMAND ${PLIMO_PYTHON} "${PLIMO_ASSET_TOOLS}/make_voices.py" --stories "${PLIMO_STORY_READINGS}"
           --db "${PLIMO_ASSETS_DIR}/gushici.db" --out "${PLIMO_ASSETS_DIR}"
           --cache "${CMAKE_BINARY_DIR}/voice_cache" --stamp "${PLIMO_ASSET_STAMPS}/voices.stamp"
-  DEPENDS "${PLIMO_ASSET_TOOLS}/make_voices.py" "${PLIMO_ASSETS_DIR}/stories.json"
+  DEPENDS "${PLIMO_ASSET_TOOLS}/make_voices.py" "${PLIMO_STORY_READINGS}"
           "${PLIMO_ASSETS_DIR}/gushici.db"
   COMMENT "Voice tracks"
   VERBATIM)
