@@ -54,6 +54,8 @@ DYNASTY_PREFIX = re.compile(r"^[（(]([^）)]{1,2})[）)]")
 INLINE_NOTE = re.compile(r"[（(][^（）()]*[）)]")  # editors' notes such as （一作…）, even across lines
 EDITORIAL = str.maketrans({"[": "", "]": "", "#": "", ",": "，", ".": "。", "?": "？", "!": "！", ";": "；", ":": "："})
 LINE_BREAK = "\x1f"
+# Variant characters that opencc's t2s leaves as they are, with their simplified forms.
+VARIANTS = str.maketrans({"幷": "并"})
 PUNCTUATION = re.compile(r"[\s，。、；：？！“”‘’「」『』《》〈〉（）()・·—…,.;:?!'\"\[\]【】□-]")
 
 
@@ -233,7 +235,7 @@ def to_simplified(texts: list[str]) -> list[str]:
             out += dst.read_text(encoding="utf-8").split("\n")[:-1]
     if len(out) != len(lines):
         raise BuildError(f"opencc returned {len(out)} lines for {len(lines)}")
-    return out
+    return [line.translate(VARIANTS) for line in out]
 
 
 def simplify(poems: list[Poem]) -> None:
@@ -602,7 +604,7 @@ def fixture_package(root: Path) -> Path:
         ],
     )
     write_json(dist / "quantangshi" / "poet.song.0.json", [])
-    tang_authors = [{"name": "李白", "desc": "白字太白，隴西人。"}, {"name": "孟浩然", "desc": "襄陽人。"}]
+    tang_authors = [{"name": "李白", "desc": "白字太白，隴西人。"}, {"name": "孟浩然", "desc": "襄陽人，幷州客。"}]
     write_json(dist / "quantangshi" / "authors.tang.json", tang_authors)
     write_json(dist / "quantangshi" / "authors.song.json", [])
     write_json(dist / "songci" / "author.song.json", [{"name": "李清照", "short_description": "号易安居士。"}])
@@ -647,7 +649,7 @@ class SelfTest(__import__("unittest").TestCase):
         self.assertEqual(rows[0], (1, "静夜思", "李白", "p000001", "床前洒满月光。", "白字太白，陇西人。"))
         self.assertEqual([r[1] for r in rows[1:]], ["春眠", "如梦令", "咏鹅", "悯农二首 二"])
         self.assertEqual(rows[2][5], "号易安居士。")
-        self.assertEqual(self.rows("select d_dynasty, d_jianjie from t_author where d_name = '孟浩然'"), [("唐", "襄阳人。")])
+        self.assertEqual(self.rows("select d_dynasty, d_jianjie from t_author where d_name = '孟浩然'"), [("唐", "襄阳人，并州客。")])
         self.assertEqual(self.rows("select count(*) from t_author where d_name = '李白'"), [(1,)])
 
     def test_content_groups(self):
