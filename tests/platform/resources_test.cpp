@@ -121,6 +121,8 @@ TEST(Labels, WrapCjkAndLatinInsideTheBox) {
     EXPECT_EQ(Label::create("字字字字", "Arial", 20, {fourChars + 2, 100})->lineCount(), 1);
     EXPECT_EQ(Label::create("    字字字字", "Arial", 20, {fourChars + 2, 100})->lineCount(), 2)
         << "a paragraph's indent is kept and takes room";
+    EXPECT_EQ(Label::create("字字字字。", "Arial", 20, {fourChars + 2, 100})->lineCount(), 1)
+        << "closing punctuation hangs instead of starting a line";
     auto paragraphs = Label::create("a\n\nb", "Arial", 20);
     EXPECT_EQ(paragraphs->lineCount(), 3) << "an empty line between paragraphs stays";
 }

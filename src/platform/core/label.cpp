@@ -23,6 +23,13 @@ int textWidth(TTF_Font* f, const std::string& s) {
 
 bool isSpace(char32_t c) { return c == ' ' || c == '\t'; }
 
+// Punctuation that must not start a line; it hangs at the end of the line before instead.
+bool isClosingMark(const std::string& piece) {
+    static const std::u32string marks = U"，。、；：？！）》」』】〕…—,.;:?!)]}%”’";
+    auto cps = utf8::decode(piece);
+    return cps.size() == 1 && marks.find(cps[0]) != std::u32string::npos;
+}
+
 // Breakable pieces of a paragraph: a wide character, a space, or a run of other characters.
 std::vector<std::string> pieces(const std::vector<char32_t>& cps) {
     std::vector<std::string> out;
@@ -73,7 +80,7 @@ std::vector<std::string> wrap(TTF_Font* f, const std::string& text, int maxWidth
             bool wrapped = false;
             for (const std::string& p : pieces(utf8::decode(para))) {
                 if (wrapped && line.empty() && p == " ") continue;
-                if (!line.empty() && textWidth(f, line + p) > maxWidth) {
+                if (!line.empty() && !isClosingMark(p) && textWidth(f, line + p) > maxWidth) {
                     pushLine();
                     wrapped = true;
                     if (p == " ") continue;
