@@ -5,9 +5,9 @@
 
 #include "platform/widgets/slider.h"
 
-// The progress slider of the players: a slider widget with a collection's pictures ("<prefix>
-// sliderTrack.png", "<prefix>sliderThumb.png" for normal and pressed, "<prefix>sliderProgress.png")
-// and a ratio setter that the players' tick calls.
+// The progress slider of the players: a slider widget with a collection's pictures (for the prefix
+// "game631_": "game631_sliderTrack.png", "game631_sliderThumb.png" for normal and pressed,
+// "game631_sliderProgress.png") and a ratio setter that the players' tick calls.
 class SliderEx : public plat::Slider {
   public:
     // Clamps the ratio to 0..1, keeps it and shows it as a whole percent (0.999 shows 99). Does

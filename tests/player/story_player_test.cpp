@@ -374,6 +374,32 @@ TEST(StoryPlayerTexts, MissingTextsGiveEmptyPanels) {
     }
 }
 
+// The stratagem story line shares the player bar's row with the play-mode button and the time
+// label; the collection's longest line stands clear of both at either window size.
+TEST(StoryPlayerLayout, StoryLineStandsClearOfThePlayModeButtonAndTheTimeLabel) {
+    SoundSwitch off(false);
+    for (plat::Size size : {plat::Size{480, 800}, plat::Size{720, 1280}}) {
+        SCOPED_TRACE(size.width);
+        SceneHarness h(size);
+        loadTexts(h);
+        int longest = 1;
+        std::string line;
+        for (int id = 1; id <= 36; ++id) {
+            const std::string& text = h.engine().texts().get("game631_" + int2str(id) + "_gushi");
+            if (text.size() > line.size()) longest = id, line = text;
+        }
+        h.run(Game631GameSence::createScene(longest));
+        auto* p = h.running<Game631GameSence>();
+        ASSERT_NE(p, nullptr);
+        p->bar().time->setString("00:00 / 00:00");
+        plat::Label* story = h.findLabel(line);
+        ASSERT_NE(story, nullptr);
+        const plat::Rect box = story->worldBoundingBox();
+        EXPECT_FALSE(box.intersects(p->bar().time->worldBoundingBox()));
+        EXPECT_FALSE(box.intersects(p->bar().playMode->worldBoundingBox()));
+    }
+}
+
 TEST(StoryPlayerTimeText, WholeMinutesAndSecondsWithHoursDropped) {
     struct Case {
         float current, total;
