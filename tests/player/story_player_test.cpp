@@ -227,6 +227,7 @@ TEST_P(StoryPlayer, NextAndPreviousWrapAround) {
         EXPECT_NE(player(), p);
         EXPECT_EQ(*c().id, k.expected);
         EXPECT_EQ(voiceEvents(h_, "stop").size(), 1u);
+        EXPECT_EQ(h_.trace("effect").size(), 1u);  // the click sound, with the switch on
     }
 }
 
