@@ -127,6 +127,20 @@ TEST(Labels, WrapCjkAndLatinInsideTheBox) {
     EXPECT_EQ(paragraphs->lineCount(), 3) << "an empty line between paragraphs stays";
 }
 
+TEST(Labels, HugeTextsAreDrawnWithinABoundedRaster) {
+    SceneHarness h;
+    std::string line, lines;
+    for (int i = 0; i < 100000; ++i) line += "字";
+    for (int i = 0; i < 20000; ++i) lines += "第" + std::to_string(i) + "行\n";
+    auto scene = Scene::create();
+    auto* wide = scene->add(Label::create(line, "Arial", 20));
+    auto* tall = scene->add(Label::create(lines, "Arial", 20, {300, 0}));
+    h.run(scene);
+    h.frames(2);
+    EXPECT_GT(wide->contentSize().width, 1e6f) << "the layout keeps the whole text";
+    EXPECT_EQ(tall->lineCount(), 20001);
+}
+
 TEST(Labels, AlignmentPlacesTheTextInTheBox) {
     SceneHarness h;
     auto layer = std::make_shared<Layer>();

@@ -21,6 +21,8 @@ int textWidth(TTF_Font* f, const std::string& s) {
     return w;
 }
 
+constexpr int kMaxRasterSide = 8192;
+
 bool isSpace(char32_t c) { return c == ' ' || c == '\t'; }
 
 // Punctuation that must not start a line; it hangs at the end of the line before instead.
@@ -190,7 +192,10 @@ void Label::rasterise(Renderer& r, float scale) {
     int textH = skip * static_cast<int>(lines.size());
     int boxW = dims_.width > 0 ? static_cast<int>(std::lround(dims_.width * scale)) : textW;
     int boxH = dims_.height > 0 ? static_cast<int>(std::lround(dims_.height * scale)) : textH;
-    int canvasW = std::max(boxW, textW), canvasH = std::max(boxH, textH);
+    // Huge texts are drawn up to a bounded raster (the part a screen can show at once), so that a
+    // runaway text costs bounded memory.
+    int canvasW = std::min(std::max(boxW, textW), kMaxRasterSide);
+    int canvasH = std::min(std::max(boxH, textH), kMaxRasterSide);
     if (canvasW <= 0 || canvasH <= 0) return;
     SDL_Surface* canvas =
         SDL_CreateRGBSurfaceWithFormat(0, canvasW, canvasH, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -199,10 +204,13 @@ void Label::rasterise(Renderer& r, float scale) {
     int top = v_ == VAlign::Top      ? 0
               : v_ == VAlign::Center ? (canvasH - textH) / 2
                                      : canvasH - textH;
-    for (size_t i = 0; i < lines.size(); ++i) {
+    // No glyph is narrower than a quarter of the font size: more characters than that cannot show.
+    size_t maxChars = static_cast<size_t>(canvasW / std::max(1, px / 4)) + 1;
+    for (size_t i = 0; i < lines.size() && top + static_cast<int>(i) * skip < canvasH; ++i) {
         if (lines[i].empty()) continue;
-        SDL_Surface* ls =
-            TTF_RenderUTF8_Blended(f, lines[i].c_str(), SDL_Color{255, 255, 255, 255});
+        std::string shown =
+            utf8::length(lines[i]) > maxChars ? utf8::firstChars(lines[i], maxChars) : lines[i];
+        SDL_Surface* ls = TTF_RenderUTF8_Blended(f, shown.c_str(), SDL_Color{255, 255, 255, 255});
         if (!ls) continue;
         int x = h_ == HAlign::Left     ? 0
                 : h_ == HAlign::Center ? (canvasW - ls->w) / 2
