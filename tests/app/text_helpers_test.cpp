@@ -53,8 +53,9 @@ TEST(DateUtils, WholeSecondsSince1970) {
     double now = DateUtils::getMillSecond();
     double after = static_cast<double>(std::time(nullptr));
     EXPECT_EQ(now, static_cast<double>(static_cast<long long>(now)));
+    // std::time may read a coarser clock that lags the precise one by a tick.
     EXPECT_GE(now, before);
-    EXPECT_LE(now, after);
+    EXPECT_LE(now, after + 1);
 }
 
 }  // namespace
