@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <condition_variable>
-#include <deque>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 
@@ -41,7 +41,13 @@ struct TextureCache::Impl {
     struct Shared {
         std::mutex m;
         std::condition_variable cv;
-        std::deque<std::pair<std::string, std::string>> jobs;  // key, full path
+        struct Job {
+            std::string key, path;
+            uintmax_t bytes;
+        };
+        // The largest file first: a burst of requests then ends soonest, since no big picture
+        // is left to decode alone at the end.
+        std::vector<Job> jobs;
         bool stop = false;
         bool alive = true;
     };
@@ -52,27 +58,30 @@ struct TextureCache::Impl {
 
     explicit Impl(UiQueue& q) : ui(q) {}
 
+    // One decoder a core but one (the UI thread's), at least one and at most 15.
     void startWorkers(TextureCache* cache) {
-        unsigned n = std::clamp(std::thread::hardware_concurrency(), 2u, 8u) - 1;
+        unsigned n = std::clamp(std::thread::hardware_concurrency(), 2u, 16u) - 1;
         for (unsigned i = 0; i < n; ++i)
             workers.emplace_back([sh = shared, cache, this] { work(sh, cache); });
     }
 
     void work(std::shared_ptr<Shared> sh, TextureCache* cache) {
         for (;;) {
-            std::pair<std::string, std::string> job;
+            Shared::Job job;
             {
                 std::unique_lock lk(sh->m);
                 sh->cv.wait(lk, [&] { return sh->stop || !sh->jobs.empty(); });
                 if (sh->stop) break;
-                job = std::move(sh->jobs.front());
-                sh->jobs.pop_front();
+                auto largest = std::max_element(sh->jobs.begin(), sh->jobs.end(),
+                                                [](auto& a, auto& b) { return a.bytes < b.bytes; });
+                job = std::move(*largest);
+                sh->jobs.erase(largest);
             }
             // Owned by the posted work, so a surface is freed even if the queue is dropped unrun.
-            std::shared_ptr<SDL_Surface> s(decode(job.second), [](SDL_Surface* p) {
+            std::shared_ptr<SDL_Surface> s(decode(job.path), [](SDL_Surface* p) {
                 if (p) SDL_FreeSurface(p);
             });
-            ui.post([sh, cache, key = job.first, s] {
+            ui.post([sh, cache, key = job.key, s] {
                 if (sh->alive) cache->finishAsync(key, s.get());
             });
         }
@@ -124,7 +133,9 @@ void TextureCache::addImageAsync(const std::string& file, Callback cb, std::weak
     if (waiters.size() > 1) return;  // already being decoded
     {
         std::lock_guard lk(impl_->shared->m);
-        impl_->shared->jobs.emplace_back(file, path);
+        std::error_code ec;
+        uintmax_t bytes = std::filesystem::file_size(path, ec);
+        impl_->shared->jobs.push_back({file, path, ec ? 0 : bytes});
     }
     impl_->shared->cv.notify_one();
 }
