@@ -1,6 +1,7 @@
 // Texture cache, labels, the text table and the UI queue.
 #include <SDL.h>
 #include <SDL_image.h>
+#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -9,6 +10,7 @@
 #include "platform/core/label.h"
 #include "platform/core/sprite.h"
 #include "platform/core/ui_queue.h"
+#include "platform/render/fonts.h"
 #include "platform/render/texture_cache.h"
 #include "platform/storage/files.h"
 #include "platform/storage/text_table.h"
@@ -139,6 +141,28 @@ TEST(Labels, HugeTextsAreDrawnWithinABoundedRaster) {
     h.frames(2);
     EXPECT_GT(wide->contentSize().width, 1e6f) << "the layout keeps the whole text";
     EXPECT_EQ(tall->lineCount(), 20001);
+}
+
+TEST(Fonts, CharactersTheFontLacksComeFromAFallback) {
+    SceneHarness h;
+    Fonts& fonts = h.engine().fonts();
+    TTF_Font* cjk = fonts.font("Arial", 40);
+    ASSERT_TRUE(cjk);
+    const std::string emoji = "😀";
+    ASSERT_FALSE(TTF_GlyphIsProvided32(cjk, U'😀')) << "the CJK face has no emoji";
+    TTF_Font* symbols =
+        fonts.font("/usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf", 40);
+    if (!symbols) GTEST_SKIP() << "no symbol font installed";
+    int w = 0, hgt = 0;
+    TTF_SizeUTF8(symbols, emoji.c_str(), &w, &hgt);
+    EXPECT_EQ(fonts.lineWidth(cjk, 40, emoji), w);
+    int cjkOnly = 0;
+    TTF_SizeUTF8(cjk, "字", &cjkOnly, &hgt);
+    EXPECT_EQ(fonts.lineWidth(cjk, 40, "字" + emoji), cjkOnly + w) << "runs of both fonts add up";
+    SDL_Surface* line = fonts.renderLine(cjk, 40, "字" + emoji + "字");
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->w, 2 * cjkOnly + w);
+    SDL_FreeSurface(line);
 }
 
 TEST(Labels, AlignmentPlacesTheTextInTheBox) {

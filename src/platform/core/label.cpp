@@ -15,11 +15,13 @@ namespace plat {
 
 namespace {
 
-int textWidth(TTF_Font* f, const std::string& s) {
-    int w = 0, h = 0;
-    if (s.empty() || TTF_SizeUTF8(f, s.c_str(), &w, &h) != 0) return 0;
-    return w;
-}
+// A font at a pixel size, with the platform's glyph fallback.
+struct Face {
+    Fonts& fonts;
+    TTF_Font* font;
+    int px;
+    int width(const std::string& s) const { return s.empty() ? 0 : fonts.lineWidth(font, px, s); }
+};
 
 constexpr int kMaxRasterSide = 8192;
 
@@ -52,7 +54,7 @@ std::vector<std::string> pieces(const std::vector<char32_t>& cps) {
 }
 
 // Lines of `text` wrapped into maxWidth pixels (0 = no wrapping).
-std::vector<std::string> wrap(TTF_Font* f, const std::string& text, int maxWidth) {
+std::vector<std::string> wrap(const Face& f, const std::string& text, int maxWidth) {
     std::vector<std::string> lines;
     size_t start = 0;
     for (;;) {
@@ -73,7 +75,7 @@ std::vector<std::string> wrap(TTF_Font* f, const std::string& text, int maxWidth
             auto appendSplit = [&](const std::string& word) {
                 for (char32_t c : utf8::decode(word)) {
                     std::string ch = utf8::encode(c);
-                    if (!line.empty() && textWidth(f, line + ch) > maxWidth) pushLine();
+                    if (!line.empty() && f.width(line + ch) > maxWidth) pushLine();
                     line += ch;
                 }
             };
@@ -82,12 +84,12 @@ std::vector<std::string> wrap(TTF_Font* f, const std::string& text, int maxWidth
             bool wrapped = false;
             for (const std::string& p : pieces(utf8::decode(para))) {
                 if (wrapped && line.empty() && p == " ") continue;
-                if (!line.empty() && !isClosingMark(p) && textWidth(f, line + p) > maxWidth) {
+                if (!line.empty() && !isClosingMark(p) && f.width(line + p) > maxWidth) {
                     pushLine();
                     wrapped = true;
                     if (p == " ") continue;
                 }
-                if (line.empty() && utf8::length(p) > 1 && textWidth(f, p) > maxWidth)
+                if (line.empty() && utf8::length(p) > 1 && f.width(p) > maxWidth)
                     appendSplit(p);
                 else
                     line += p;
@@ -157,12 +159,15 @@ int Label::lineCount() {
 // Measures at the nominal font size: the content size is the box when one is set, else the text's.
 void Label::layout() {
     if (!Engine::exists()) return;
-    TTF_Font* f = Engine::current().fonts().font(font_, static_cast<int>(std::lround(fontSize_)));
-    if (!f) {
+    Fonts& fonts = Engine::current().fonts();
+    int px = static_cast<int>(std::lround(fontSize_));
+    TTF_Font* font = fonts.font(font_, px);
+    if (!font) {
         lines_ = 0;
         setContentSize(dims_);
         return;
     }
+    Face f{fonts, font, px};
     auto lines = wrap(f, text_, static_cast<int>(dims_.width));
     lines_ = text_.empty() ? 0 : static_cast<int>(lines.size());
     if (dims_.width > 0 || dims_.height > 0) {
@@ -170,8 +175,8 @@ void Label::layout() {
         return;
     }
     int w = 0;
-    for (auto& l : lines) w = std::max(w, textWidth(f, l));
-    float h = text_.empty() ? 0.f : static_cast<float>(TTF_FontLineSkip(f) * lines.size());
+    for (auto& l : lines) w = std::max(w, f.width(l));
+    float h = text_.empty() ? 0.f : static_cast<float>(TTF_FontLineSkip(font) * lines.size());
     setContentSize({static_cast<float>(w), h});
 }
 
@@ -183,12 +188,14 @@ void Label::rasterise(Renderer& r, float scale) {
     dirty_ = false;
     if (text_.empty()) return;
     int px = std::max(1, static_cast<int>(std::lround(fontSize_ * scale)));
-    TTF_Font* f = Engine::current().fonts().font(font_, px);
-    if (!f) return;
+    Fonts& fonts = Engine::current().fonts();
+    TTF_Font* font = fonts.font(font_, px);
+    if (!font) return;
+    Face f{fonts, font, px};
     auto lines = wrap(f, text_, static_cast<int>(std::lround(dims_.width * scale)));
-    int skip = TTF_FontLineSkip(f);
+    int skip = TTF_FontLineSkip(font);
     int textW = 0;
-    for (auto& l : lines) textW = std::max(textW, textWidth(f, l));
+    for (auto& l : lines) textW = std::max(textW, f.width(l));
     int textH = skip * static_cast<int>(lines.size());
     int boxW = dims_.width > 0 ? static_cast<int>(std::lround(dims_.width * scale)) : textW;
     int boxH = dims_.height > 0 ? static_cast<int>(std::lround(dims_.height * scale)) : textH;
@@ -210,7 +217,7 @@ void Label::rasterise(Renderer& r, float scale) {
         if (lines[i].empty()) continue;
         std::string shown =
             utf8::length(lines[i]) > maxChars ? utf8::firstChars(lines[i], maxChars) : lines[i];
-        SDL_Surface* ls = TTF_RenderUTF8_Blended(f, shown.c_str(), SDL_Color{255, 255, 255, 255});
+        SDL_Surface* ls = fonts.renderLine(font, px, shown);
         if (!ls) continue;
         int x = h_ == HAlign::Left     ? 0
                 : h_ == HAlign::Center ? (canvasW - ls->w) / 2

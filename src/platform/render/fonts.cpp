@@ -2,8 +2,12 @@
 
 #include <SDL_ttf.h>
 
+#include <algorithm>
+
 #include <sys/stat.h>
+
 #include <fstream>
+#include "platform/text/utf8.h"
 
 namespace plat {
 
@@ -25,6 +29,12 @@ std::string trim(const std::string& s) {
 const char* const kFallbacks[] = {
     "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
     "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+};
+
+// Fonts asked, in order, for characters the chosen font lacks.
+const char* const kGlyphFallbacks[] = {
+    "/usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf",
     "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
 };
 
@@ -82,6 +92,73 @@ TTF_Font* Fonts::font(const std::string& name, int pixelSize) {
     TTF_Font* f = TTF_OpenFont(path.c_str(), pixelSize);
     open_[key] = f;
     return f;
+}
+
+}  // namespace plat
+
+namespace plat {
+
+TTF_Font* Fonts::fallbackFor(char32_t c, int pixelSize) {
+    for (const char* path : kGlyphFallbacks) {
+        if (!readable(path)) continue;
+        TTF_Font* f = font(path, pixelSize);
+        if (f && TTF_GlyphIsProvided32(f, c)) return f;
+    }
+    return nullptr;
+}
+
+std::vector<Fonts::Run> Fonts::runs(TTF_Font* f, int pixelSize, const std::string& utf8) {
+    std::vector<Run> out;
+    for (char32_t c : utf8::decode(utf8)) {
+        TTF_Font* use = f;
+        if (c >= 0x20 && !TTF_GlyphIsProvided32(f, c))
+            if (TTF_Font* other = fallbackFor(c, pixelSize)) use = other;
+        if (out.empty() || out.back().font != use) out.push_back({use, ""});
+        out.back().text += utf8::encode(c);
+    }
+    return out;
+}
+
+int Fonts::lineWidth(TTF_Font* f, int pixelSize, const std::string& utf8) {
+    int total = 0;
+    for (const Run& r : runs(f, pixelSize, utf8)) {
+        int w = 0, h = 0;
+        if (TTF_SizeUTF8(r.font, r.text.c_str(), &w, &h) == 0) total += w;
+    }
+    return total;
+}
+
+SDL_Surface* Fonts::renderLine(TTF_Font* f, int pixelSize, const std::string& utf8) {
+    const SDL_Color white{255, 255, 255, 255};
+    auto parts = runs(f, pixelSize, utf8);
+    if (parts.size() == 1) return TTF_RenderUTF8_Blended(f, utf8.c_str(), white);
+    // Several fonts: each run rendered on its own, side by side on the first font's baseline.
+    std::vector<SDL_Surface*> pieces;
+    int width = 0, height = TTF_FontHeight(f), ascent = TTF_FontAscent(f);
+    for (const Run& r : parts) {
+        SDL_Surface* s = TTF_RenderUTF8_Blended(r.font, r.text.c_str(), white);
+        pieces.push_back(s);
+        if (!s) continue;
+        width += s->w;
+        height = std::max(height, std::max(0, ascent - TTF_FontAscent(r.font)) + s->h);
+    }
+    SDL_Surface* line =
+        width > 0 ? SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888)
+                  : nullptr;
+    if (line) SDL_FillRect(line, nullptr, SDL_MapRGBA(line->format, 255, 255, 255, 0));
+    int x = 0;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        SDL_Surface* s = pieces[i];
+        if (!s) continue;
+        if (line) {
+            SDL_Rect dst{x, std::max(0, ascent - TTF_FontAscent(parts[i].font)), s->w, s->h};
+            SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+            SDL_BlitSurface(s, nullptr, line, &dst);
+        }
+        x += s->w;
+        SDL_FreeSurface(s);
+    }
+    return line;
 }
 
 }  // namespace plat

@@ -3,8 +3,10 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 typedef struct _TTF_Font TTF_Font;
+struct SDL_Surface;
 
 namespace plat {
 
@@ -27,7 +29,19 @@ class Fonts {
     // Open font at a pixel size, cached; nullptr only when no font exists at all.
     TTF_Font* font(const std::string& name, int pixelSize);
 
+    // Width in pixels and a white rendering of one line of text in `f`, with the characters `f`
+    // lacks (symbols, emoji) taken from a fallback font that has them.
+    int lineWidth(TTF_Font* f, int pixelSize, const std::string& utf8);
+    SDL_Surface* renderLine(TTF_Font* f, int pixelSize, const std::string& utf8);
+
   private:
+    struct Run {
+        TTF_Font* font;
+        std::string text;
+    };
+    std::vector<Run> runs(TTF_Font* f, int pixelSize, const std::string& utf8);
+    TTF_Font* fallbackFor(char32_t c, int pixelSize);
+
     std::map<std::string, std::string> aliases_;
     std::function<std::string(const std::string&)> assetPath_;
     std::map<std::pair<std::string, int>, TTF_Font*> open_;

@@ -25,10 +25,11 @@ TTF_Font* fontFor(const std::string& name, float size) {
     return Engine::current().fonts().font(name, static_cast<int>(std::lround(size)));
 }
 
-float textWidth(TTF_Font* f, const std::string& s) {
-    int w = 0, h = 0;
-    if (!f || s.empty() || TTF_SizeUTF8(f, s.c_str(), &w, &h) != 0) return 0;
-    return static_cast<float>(w);
+// Measured as labels draw it, fallback glyphs included.
+float textWidth(TTF_Font* f, float size, const std::string& s) {
+    if (!f || s.empty()) return 0;
+    int px = static_cast<int>(std::lround(size));
+    return static_cast<float>(Engine::current().fonts().lineWidth(f, px, s));
 }
 }  // namespace
 
@@ -316,10 +317,11 @@ float EditBox::lastLineWidth(const std::string& shown, int lines) {
     for (size_t i = start; i > 0 && !utf8::isWide(cps[i - 1]); --i) {
         if (cps[i - 1] != U' ') continue;
         std::string word = utf8::encode(std::vector<char32_t>(cps.begin() + i, cps.begin() + lo));
-        if (textWidth(f, word) <= textLabel_->dimensions().width) start = i;
+        if (textWidth(f, fontSize_, word) <= textLabel_->dimensions().width) start = i;
         break;
     }
-    return textWidth(f, utf8::encode(std::vector<char32_t>(cps.begin() + start, cps.end())));
+    return textWidth(f, fontSize_,
+                     utf8::encode(std::vector<char32_t>(cps.begin() + start, cps.end())));
 }
 
 void EditBox::draw(Renderer& r, const Affine& world, float opacity) {
