@@ -20,6 +20,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+std::string pictureName(int i) {
+    return std::string(1, 'p').append(std::to_string(i)).append(".png");
+}
+
 // 62 full-window pictures with enough detail that decoding them costs what artwork costs.
 const std::string& pictureDir() {
     static std::string dir = [] {
@@ -27,7 +31,7 @@ const std::string& pictureDir() {
         fs::create_directories(d);
         std::mt19937 rng(7);
         for (int i = 0; i < 62; ++i) {
-            fs::path p = d / ("p" + std::to_string(i) + ".png");
+            fs::path p = d / pictureName(i);
             if (fs::exists(p)) continue;
             SDL_Surface* s =
                 SDL_CreateRGBSurfaceWithFormat(0, 480, 800, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -67,7 +71,7 @@ void FrameCost(benchmark::State& state) {
     auto e = headless(size, pictureDir());
     auto scene = plat::Scene::create();
     auto layer = std::make_shared<plat::Layer>();
-    auto* bg = layer->add(plat::Sprite::create("p0.png"), -1);
+    auto* bg = layer->add(plat::Sprite::create(pictureName(0)), -1);
     plat::fit::place(*bg, size, 50, 50, 1);
     for (int i = 1; i < 30; ++i) {
         auto* s = layer->add(plat::Sprite::create(i % 2 ? "icon.png" : "button.png"));
@@ -92,7 +96,7 @@ void DecodeSequential(benchmark::State& state) {
     const std::string& dir = pictureDir();
     for (auto _ : state) {
         for (int i = 0; i < 62; ++i) {
-            SDL_Surface* s = IMG_Load((dir + "p" + std::to_string(i) + ".png").c_str());
+            SDL_Surface* s = IMG_Load((dir + pictureName(i)).c_str());
             benchmark::DoNotOptimize(s);
             SDL_FreeSurface(s);
         }
@@ -106,8 +110,7 @@ void LoadAsync(benchmark::State& state) {
         e->textures().removeAllTextures();
         int answered = 0;
         for (int i = 0; i < 62; ++i)
-            e->textures().addImageAsync("p" + std::to_string(i) + ".png",
-                                        [&](plat::TexturePtr) { ++answered; });
+            e->textures().addImageAsync(pictureName(i), [&](plat::TexturePtr) { ++answered; });
         while (answered < 62) e->ui().drain();
     }
 }

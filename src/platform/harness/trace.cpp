@@ -39,6 +39,13 @@ std::string jsonEscape(const std::string& s) {
     return o;
 }
 
+std::string jsonQuote(const std::string& s) {
+    std::string o(1, '"');
+    o += jsonEscape(s);
+    o += '"';
+    return o;
+}
+
 namespace {
 std::string number(double v) {
     if (!std::isfinite(v)) return "null";
@@ -51,7 +58,7 @@ std::string toJson(const TraceValue& v) {
     if (auto* b = std::get_if<bool>(&v)) return *b ? "true" : "false";
     if (auto* i = std::get_if<int64_t>(&v)) return std::to_string(*i);
     if (auto* d = std::get_if<double>(&v)) return number(*d);
-    return "\"" + jsonEscape(std::get<std::string>(v)) + "\"";
+    return jsonQuote(std::get<std::string>(v));
 }
 }  // namespace
 

@@ -43,5 +43,7 @@ class Trace {
 };
 
 std::string jsonEscape(const std::string& s);
+// A JSON string literal: escaped and in double quotes.
+std::string jsonQuote(const std::string& s);
 
 }  // namespace plat

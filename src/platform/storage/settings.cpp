@@ -134,7 +134,7 @@ std::string Settings::toJson() const {
         else if (auto* i = std::get_if<int32_t>(&v))
             o += std::to_string(*i);
         else
-            o += "\"" + jsonEscape(std::get<std::string>(v)) + "\"";
+            o += jsonQuote(std::get<std::string>(v));
     }
     return o + "}";
 }
