@@ -38,7 +38,7 @@ class DetailScene : public ::testing::Test {
         return area.viewSize().height - area.innerContainerSize().height;
     }
 
-    SoundOn sound_{true};
+    SoundSwitch sound_{true};
     SceneHarness h_;
 };
 

@@ -15,6 +15,7 @@
 #include "platform/engine.h"
 #include "platform/storage/files.h"
 #include "platform/storage/settings.h"
+#include "support/app_fixtures.h"
 #include "support/scene_harness.h"
 
 namespace plimo::test {
@@ -133,40 +134,12 @@ inline std::map<std::string, std::string> poemFiles(const std::string& dir) {
 }
 
 // The built assets plus a 4-second voice track "gushici/<name>.mp3" for each name.
-class PoemAssets {
+class PoemAssets : public TestAssets {
   public:
-    explicit PoemAssets(const std::vector<std::string>& tracks) {
-        namespace fs = std::filesystem;
-        for (const auto& entry : fs::directory_iterator(PLIMO_TEST_ASSETS))
-            if (entry.path().filename() != "gushici")
-                fs::create_symlink(entry.path(), dir_ / entry.path().filename().string());
-        fs::create_directories(dir_ / "gushici");
-        for (const auto& name : tracks)
-            fs::copy_file(std::string(PLIMO_SOURCE_DIR) + "/tests/player/data/track_4s.mp3",
-                          dir_ / ("gushici/" + name + ".mp3"));
+    explicit PoemAssets(const std::vector<std::string>& tracks) : TestAssets({"gushici"}) {
+        std::filesystem::create_directories(path() + "gushici");
+        for (const auto& name : tracks) addTrack("gushici/" + name + ".mp3");
     }
-    const std::string& path() const { return dir_.path(); }
-    static constexpr float kTrackSeconds = 4;
-
-  private:
-    TempDir dir_;
 };
-
-// Sets the sound switch for a test and restores it afterwards.
-class SoundOn {
-  public:
-    explicit SoundOn(bool on) : was_(GameUtil::isSoundOpen) { GameUtil::isSoundOpen = on; }
-    ~SoundOn() { GameUtil::isSoundOpen = was_; }
-
-  private:
-    bool was_;
-};
-
-// Names of the scenes that started since the trace was cleared.
-inline std::vector<std::string> scenesStarted(SceneHarness& h) {
-    std::vector<std::string> names;
-    for (const auto& e : h.trace("scene")) names.push_back(e.get("name"));
-    return names;
-}
 
 }  // namespace plimo::test

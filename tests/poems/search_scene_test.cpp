@@ -34,7 +34,7 @@ class SearchScene : public ::testing::Test {
     }
 
     SceneHarness h_;
-    SoundOn sound_{true};
+    SoundSwitch sound_{true};
 };
 
 TEST_F(SearchScene, ReopensWithTheStoredSearchItsResultsAndCount) {
