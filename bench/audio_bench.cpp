@@ -37,14 +37,24 @@ const Track& track() {
     return t;
 }
 
+// The audio players on the virtual device, with the bench track's folder as assets.
+struct VirtualAudio {
+    plat::Files files;
+    plat::Trace trace{[] { return 0.0; }};
+    plat::UiQueue ui;
+    plat::Audio audio{withTrackFolder(files), trace, ui, true};
+
+    static plat::Files& withTrackFolder(plat::Files& f) {
+        f.addSearchPath(track().dir.string());
+        return f;
+    }
+};
+
 // From play() to the first block of mixed samples (goal: under 50 ms).
 void BM_VoiceStartToFirstSample(benchmark::State& state) {
     if (!track().made) return state.SkipWithError("sox and lame are needed");
-    plat::Files files;
-    files.addSearchPath(track().dir.string());
-    plat::Trace trace([] { return 0.0; });
-    plat::UiQueue ui;
-    plat::Audio audio(files, trace, ui, true);
+    VirtualAudio va;
+    plat::Audio& audio = va.audio;
     std::vector<float> out(256 * 2);
     for (auto _ : state) {
         const int id = audio.play("voice.mp3");
@@ -52,7 +62,7 @@ void BM_VoiceStartToFirstSample(benchmark::State& state) {
         benchmark::DoNotOptimize(out.data());
         state.PauseTiming();
         audio.stop(id);
-        trace.clear();
+        va.trace.clear();
         state.ResumeTiming();
     }
 }
@@ -87,11 +97,8 @@ BENCHMARK(BM_DecodeTrackWithMpg123Command)->Unit(benchmark::kMillisecond)->UseRe
 // Mixing one playing voice track: the cost of one second of output.
 void BM_MixOneSecondOfVoice(benchmark::State& state) {
     if (!track().made) return state.SkipWithError("sox and lame are needed");
-    plat::Files files;
-    files.addSearchPath(track().dir.string());
-    plat::Trace trace([] { return 0.0; });
-    plat::UiQueue ui;
-    plat::Audio audio(files, trace, ui, true);
+    VirtualAudio va;
+    plat::Audio& audio = va.audio;
     audio.play("voice.mp3", /*loop=*/true);
     std::vector<float> out(1024 * 2);
     for (auto _ : state) {
