@@ -21,6 +21,20 @@ struct Stmt {
     explicit operator bool() const { return s != nullptr; }
 };
 
+// The typed value in columns `col` (kind) and `col + 1` (value) of the current row.
+Settings::Value valueAt(sqlite3_stmt* s, int col) {
+    switch (sqlite3_column_int(s, col)) {
+        case kBool:
+            return Settings::Value(sqlite3_column_int(s, col + 1) != 0);
+        case kInt:
+            return Settings::Value(static_cast<int32_t>(sqlite3_column_int(s, col + 1)));
+        default: {
+            auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, col + 1));
+            return Settings::Value(std::string(t ? t : "", sqlite3_column_bytes(s, col + 1)));
+        }
+    }
+}
+
 }  // namespace
 
 Settings::Settings(const std::string& path) {
@@ -54,16 +68,7 @@ std::optional<Settings::Value> Settings::read(const std::string& key) const {
     if (!st) return std::nullopt;
     sqlite3_bind_text(st.s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     if (sqlite3_step(st.s) != SQLITE_ROW) return std::nullopt;
-    switch (sqlite3_column_int(st.s, 0)) {
-        case kBool:
-            return Value(sqlite3_column_int(st.s, 1) != 0);
-        case kInt:
-            return Value(static_cast<int32_t>(sqlite3_column_int(st.s, 1)));
-        default: {
-            auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st.s, 1));
-            return Value(std::string(t ? t : "", sqlite3_column_bytes(st.s, 1)));
-        }
-    }
+    return valueAt(st.s, 0);
 }
 
 void Settings::write(const std::string& key, const Value& v) {
@@ -113,12 +118,10 @@ void Settings::setString(const std::string& key, const std::string& v) { write(k
 std::map<std::string, Settings::Value> Settings::all() const {
     if (!db_) return memory_;
     std::map<std::string, Value> out;
-    Stmt st(db_, "SELECT key FROM settings ORDER BY key");
+    Stmt st(db_, "SELECT key, kind, value FROM settings ORDER BY key");
     if (!st) return out;
-    while (sqlite3_step(st.s) == SQLITE_ROW) {
-        std::string key = reinterpret_cast<const char*>(sqlite3_column_text(st.s, 0));
-        if (auto v = read(key)) out.emplace(key, *v);
-    }
+    while (sqlite3_step(st.s) == SQLITE_ROW)
+        out.emplace(reinterpret_cast<const char*>(sqlite3_column_text(st.s, 0)), valueAt(st.s, 1));
     return out;
 }
 
