@@ -98,22 +98,6 @@ class RotateAction : public Tween<RotateAction> {
     bool relative_;
 };
 
-class FadeAction : public Tween<FadeAction> {
-  public:
-    FadeAction(float d, uint8_t to) : Tween(d), to_(to) {}
-    void start(Node* t) override {
-        FiniteAction::start(t);
-        from_ = t->opacity();
-    }
-    void update(float t) override {
-        target_->setOpacity(static_cast<uint8_t>(from_ + (to_ - from_) * t + 0.5f));
-    }
-
-  private:
-    uint8_t to_;
-    int from_ = 255;
-};
-
 class BlinkAction : public Tween<BlinkAction> {
   public:
     BlinkAction(float d, int times) : Tween(d), times_(std::max(1, times)) {}
@@ -222,37 +206,6 @@ class SequenceAction : public FiniteAction {
     bool stopped_ = false;
 };
 
-class RepeatAction : public FiniteAction {
-  public:
-    RepeatAction(FiniteActionPtr a, int times)
-        : FiniteAction(a->duration() * times), inner_(std::move(a)), times_(times) {}
-    void start(Node* t) override {
-        FiniteAction::start(t);
-        count_ = 0;
-        inner_->start(t);
-    }
-    void step(float dt) override {
-        elapsed_ += dt;
-        float carry = dt;
-        while (count_ < times_) {
-            inner_->step(carry);
-            if (!inner_->isDone()) break;
-            carry = std::max(0.f, inner_->overshoot());
-            if (++count_ < times_) inner_->start(target_);
-            if (carry <= kEps) break;
-        }
-    }
-    bool isDone() const override { return count_ >= times_; }
-    void update(float) override {}
-    FiniteActionPtr clone() const override {
-        return std::make_unique<RepeatAction>(inner_->clone(), times_);
-    }
-
-  private:
-    FiniteActionPtr inner_;
-    int times_, count_ = 0;
-};
-
 class RepeatForeverAction : public Action {
   public:
     explicit RepeatForeverAction(FiniteActionPtr a) : inner_(std::move(a)) {}
@@ -327,7 +280,6 @@ FiniteActionPtr rotateBy(float d, float deg) {
 FiniteActionPtr rotateTo(float d, float deg) {
     return std::make_unique<RotateAction>(d, deg, false);
 }
-FiniteActionPtr fadeTo(float d, uint8_t o) { return std::make_unique<FadeAction>(d, o); }
 FiniteActionPtr blink(float d, int times) { return std::make_unique<BlinkAction>(d, times); }
 FiniteActionPtr delay(float d) { return std::make_unique<DelayAction>(d); }
 FiniteActionPtr callFunc(std::function<void()> fn) {
@@ -339,17 +291,8 @@ FiniteActionPtr callFuncN(std::function<void(Node*)> fn) {
 FiniteActionPtr removeSelf() {
     return std::make_unique<InstantAction>([](Node* n) { n->removeFromParent(); });
 }
-FiniteActionPtr show() {
-    return std::make_unique<InstantAction>([](Node* n) { n->setVisible(true); });
-}
-FiniteActionPtr hide() {
-    return std::make_unique<InstantAction>([](Node* n) { n->setVisible(false); });
-}
 FiniteActionPtr sequence(std::vector<FiniteActionPtr> actions) {
     return std::make_unique<SequenceAction>(std::move(actions));
-}
-FiniteActionPtr repeat(FiniteActionPtr a, int times) {
-    return std::make_unique<RepeatAction>(std::move(a), times);
 }
 ActionPtr repeatForever(FiniteActionPtr a) {
     return std::make_unique<RepeatForeverAction>(std::move(a));

@@ -61,7 +61,6 @@ FiniteActionPtr scaleBy(float duration, float factor);
 FiniteActionPtr scaleBy(float duration, float fx, float fy);
 FiniteActionPtr rotateBy(float duration, float degrees);
 FiniteActionPtr rotateTo(float duration, float degrees);
-FiniteActionPtr fadeTo(float duration, uint8_t opacity);
 // n blinks (hide/show) spread evenly over the duration; the node's visibility is restored at the
 // end.
 FiniteActionPtr blink(float duration, int times);
@@ -69,8 +68,6 @@ FiniteActionPtr delay(float duration);
 FiniteActionPtr callFunc(std::function<void()> fn);
 FiniteActionPtr callFuncN(std::function<void(Node*)> fn);
 FiniteActionPtr removeSelf();
-FiniteActionPtr show();
-FiniteActionPtr hide();
 FiniteActionPtr sequence(std::vector<FiniteActionPtr> actions);
 template <class... A>
 FiniteActionPtr sequence(A&&... a) {
@@ -78,7 +75,6 @@ FiniteActionPtr sequence(A&&... a) {
     (v.push_back(std::forward<A>(a)), ...);
     return sequence(std::move(v));
 }
-FiniteActionPtr repeat(FiniteActionPtr action, int times);
 ActionPtr repeatForever(FiniteActionPtr action);
 
 // Frames of a picture animation.

@@ -60,9 +60,4 @@ void Clock::shutdown() {
     cv_.notify_all();
 }
 
-bool Clock::isShutDown() const {
-    std::lock_guard lk(m_);
-    return shutdown_;
-}
-
 }  // namespace plat

@@ -18,7 +18,6 @@ class Clock {
     void advance(double seconds);  // virtual clocks only; wakes sleepers
     bool sleepFor(double seconds);
     void shutdown();
-    bool isShutDown() const;
 
   private:
     void countDueSleepers();

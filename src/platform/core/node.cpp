@@ -72,12 +72,6 @@ Node* Node::childByTag(int tag) const {
     return nullptr;
 }
 
-Node* Node::childByName(const std::string& name) const {
-    for (auto& c : children_)
-        if (c->name_ == name) return c.get();
-    return nullptr;
-}
-
 void Node::setLocalZOrder(int z) {
     z_ = z;
     if (parent_) parent_->sortDirty_ = true;
@@ -130,11 +124,7 @@ void Node::stopAllActions() { Engine::current().actions().removeAll(this); }
 size_t Node::numberOfRunningActions() const { return Engine::current().actions().count(this); }
 
 void Node::schedule(std::function<void(float)> fn, float interval, const std::string& key) {
-    Engine::current().scheduler().add(this, std::move(fn), interval, key, false);
-}
-
-void Node::scheduleOnce(std::function<void(float)> fn, float delay, const std::string& key) {
-    Engine::current().scheduler().add(this, std::move(fn), delay, key, true);
+    Engine::current().scheduler().add(this, std::move(fn), interval, key);
 }
 
 void Node::unschedule(const std::string& key) { Engine::current().scheduler().remove(this, key); }

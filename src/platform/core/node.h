@@ -74,7 +74,6 @@ class Node : public std::enable_shared_from_this<Node> {
     Node* parent() const { return parent_; }
     const std::vector<std::shared_ptr<Node>>& children() const { return children_; }
     Node* childByTag(int tag) const;
-    Node* childByName(const std::string& name) const;
     void setLocalZOrder(int z);
     int localZOrder() const { return z_; }
     // Children sorted for drawing: by z, then by order of arrival.
@@ -100,7 +99,6 @@ class Node : public std::enable_shared_from_this<Node> {
     // Ticks: fn(dt) about every `interval` seconds of frame time (0 = every frame) while the node
     // is running. A key names the tick for unschedule; scheduling the same key again replaces it.
     void schedule(std::function<void(float)> fn, float interval, const std::string& key = "");
-    void scheduleOnce(std::function<void(float)> fn, float delay, const std::string& key);
     void unschedule(const std::string& key);
     void unscheduleAll();
 

@@ -20,14 +20,13 @@ std::shared_ptr<Node> hold(Node* n) { return n->weak_from_this().lock(); }
 }  // namespace
 
 void Scheduler::add(Node* owner, std::function<void(float)> fn, float interval,
-                    const std::string& key, bool once) {
+                    const std::string& key) {
     if (!key.empty()) remove(owner, key);
     auto e = std::make_shared<Entry>();
     e->owner = owner;
     e->name = key;
     e->fn = std::move(fn);
     e->interval = interval;
-    e->once = once;
     entries_.push_back(std::move(e));
 }
 
@@ -50,7 +49,6 @@ void Scheduler::update(float dt) {
         if (e->elapsed + kSlack < e->interval) continue;
         float elapsed = static_cast<float>(e->elapsed);
         e->elapsed = e->interval > 0 ? e->elapsed - e->interval : 0;
-        if (e->once) e->dead = true;
         e->fn(elapsed);
     }
     prune(entries_);

@@ -16,8 +16,7 @@ class Node;
 // from its constructor).
 class Scheduler {
   public:
-    void add(Node* owner, std::function<void(float)> fn, float interval, const std::string& key,
-             bool once);
+    void add(Node* owner, std::function<void(float)> fn, float interval, const std::string& key);
     void remove(const Node* owner, const std::string& key);
     void removeAll(const Node* owner);
     void update(float dt);
@@ -29,7 +28,7 @@ class Scheduler {
         std::function<void(float)> fn;
         float interval;
         double elapsed = 0;
-        bool once, dead = false;
+        bool dead = false;
     };
     std::vector<std::shared_ptr<Entry>> entries_;
 };

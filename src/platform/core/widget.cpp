@@ -17,6 +17,4 @@ bool Widget::hitTest(Vec2 world) const {
 
 void Widget::stealTouch() { Engine::current().events().steal(this); }
 
-bool Widget::isTouchOwner() const { return Engine::current().events().touchOwner() == this; }
-
 }  // namespace plat

@@ -32,8 +32,6 @@ class Widget : public Node {
   protected:
     // Takes the current touch from the descendant that claimed it.
     void stealTouch();
-    // Whether this widget currently holds the touch.
-    bool isTouchOwner() const;
 
   private:
     bool enabled_ = true, touchEnabled_ = false;

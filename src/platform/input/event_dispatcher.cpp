@@ -152,11 +152,6 @@ void EventDispatcher::steal(Widget* thief) {
     if (claimer->isRunning()) static_cast<Widget*>(claimer.get())->onTouchCancelled(current_);
 }
 
-const Widget* EventDispatcher::touchOwner() const {
-    auto w = widget_.lock();
-    return static_cast<const Widget*>(w.get());
-}
-
 void EventDispatcher::key(int code, bool released) {
     if (blocked_ || (held_ && held_())) return;
     std::vector<unsigned> ids;
@@ -201,8 +196,6 @@ TextInputTarget* EventDispatcher::textFocus() const {
     auto f = focus_.lock();
     return f && f->isRunning() ? dynamic_cast<TextInputTarget*>(f.get()) : nullptr;
 }
-
-Node* EventDispatcher::textFocusNode() const { return focus_.lock().get(); }
 
 void EventDispatcher::text(const std::string& utf8) {
     if (auto* t = textFocus(); t && !blocked_) t->insertText(utf8);

@@ -36,7 +36,6 @@ class EventDispatcher {
     void setTextFocus(std::shared_ptr<Node> target);
     void clearTextFocus(const Node* onlyIf = nullptr);
     TextInputTarget* textFocus() const;
-    Node* textFocusNode() const;
     void text(const std::string& utf8);
     void composition(const std::string& utf8);
     void backspace();
@@ -44,7 +43,6 @@ class EventDispatcher {
 
     // Widget stealing the current touch (see Widget::stealTouch).
     void steal(Widget* thief);
-    const Widget* touchOwner() const;
 
   private:
     template <class L>

@@ -73,13 +73,6 @@ size_t length(std::string_view s) {
     return n;
 }
 
-std::string_view cutBytes(std::string_view s, size_t maxBytes) {
-    if (s.size() <= maxBytes) return s;
-    size_t end = maxBytes;
-    while (end > 0 && cont(static_cast<unsigned char>(s[end]))) --end;
-    return s.substr(0, end);
-}
-
 std::string firstChars(std::string_view s, size_t n) {
     size_t i = 0;
     for (size_t k = 0; k < n && i < s.size(); ++k) next(s, i);

@@ -13,8 +13,6 @@ std::string encode(char32_t c);
 std::string encode(const std::vector<char32_t>& cps);
 // Number of code points.
 size_t length(std::string_view s);
-// The longest prefix of at most maxBytes bytes that ends on a character boundary.
-std::string_view cutBytes(std::string_view s, size_t maxBytes);
 // The first n characters.
 std::string firstChars(std::string_view s, size_t n);
 // Well-formed UTF-8 with invalid sequences replaced by U+FFFD.
