@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "app/BaseSence.h"
+#include "app/screens.h"
 #include "app/sounds.h"
-#include "menu/MenuSence.h"
 #include "platform/audio/audio.h"
 #include "platform/core/director.h"
 #include "platform/core/fit.h"
@@ -160,7 +160,7 @@ void LoadingSence::onEnter() {
 
 void LoadingSence::handOver() {
     handOverDue_ = false;
-    plat::director().replaceScene(MenuSence::createScene(), plat::Transition::None);
+    screens::toMenu(plat::Transition::None);
     plat::startDetached([files = plat::files()] { preDBThread(files); });
 }
 

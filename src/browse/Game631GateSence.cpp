@@ -1,6 +1,7 @@
 #include "browse/Game631GateSence.h"
 
-#include "player/Game631GameSence.h"
+#include "app/screens.h"
+#include "platform/engine.h"
 
 const StoryShelf& Game631GateSence::shelf() {
     static const StoryShelf shelf{
@@ -10,7 +11,11 @@ const StoryShelf& Game631GateSence::shelf() {
         .captionWithWords = true,
         .captionFontSize = 30,
         .titleY = 45,
-        .player = &Game631GameSence::createScene,
+        .openPlayer = &screens::toGame631Game,
     };
     return shelf;
+}
+
+void screens::toGame631Gate(int storyId, plat::Transition how) {
+    plat::director().replaceScene(Game631GateSence::createScene(storyId), how);
 }

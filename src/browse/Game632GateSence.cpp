@@ -1,6 +1,7 @@
 #include "browse/Game632GateSence.h"
 
-#include "player/Game632GameSence.h"
+#include "app/screens.h"
+#include "platform/engine.h"
 
 const StoryShelf& Game632GateSence::shelf() {
     static const StoryShelf shelf{
@@ -10,7 +11,11 @@ const StoryShelf& Game632GateSence::shelf() {
         .captionWithWords = false,
         .captionFontSize = 40,
         .titleY = 48,
-        .player = &Game632GameSence::createScene,
+        .openPlayer = &screens::toGame632Game,
     };
     return shelf;
+}
+
+void screens::toGame632Gate(int storyId, plat::Transition how) {
+    plat::director().replaceScene(Game632GateSence::createScene(storyId), how);
 }

@@ -4,15 +4,12 @@
 
 #include "app/GameUtil.h"
 #include "app/LoadingSence.h"
+#include "app/screens.h"
 #include "app/settings_keys.h"
 #include "app/sounds.h"
-#include "browse/Game631GateSence.h"
-#include "browse/Game632GateSence.h"
-#include "menu/MenuSence.h"
 #include "platform/audio/audio.h"
 #include "platform/core/director.h"
 #include "platform/engine.h"
-#include "poems/Game630SearchSence.h"
 
 int GateSence::itemNo = 1;
 bool GateSence::changeBgMusic = true;
@@ -21,6 +18,10 @@ std::shared_ptr<plat::Scene> GateSence::createScene(int item, bool changeMusic) 
     itemNo = item;
     changeBgMusic = changeMusic;
     return app::sceneWith<GateSence>();
+}
+
+void screens::toGate(int itemNo, bool changeBgMusic, plat::Transition how) {
+    plat::director().replaceScene(GateSence::createScene(itemNo, changeBgMusic), how);
 }
 
 std::shared_ptr<GateSence> GateSence::create() {
@@ -52,24 +53,22 @@ void GateSence::selectedItemEvent(plat::Widget* /*sender*/, plat::ListViewEventT
     long i = list_->getCurSelectedIndex();
     sound::click(sound::Click::IfSoundOn);
     setting::set(setting::kSavedItemNo, static_cast<int>(i + 1));
-    std::shared_ptr<plat::Scene> target;
     switch (i) {
         case 0:
-            target = Game631GateSence::createScene(setting::get(setting::kItemIdGame631));
+            screens::toGame631Gate(setting::get(setting::kItemIdGame631), plat::Transition::Fade);
             break;
         case 1:
-            target = Game632GateSence::createScene(setting::get(setting::kItemIdGame632));
+            screens::toGame632Gate(setting::get(setting::kItemIdGame632), plat::Transition::Fade);
             break;
         case 2:
-            target = Game630SearchSence::createScene();
+            screens::toGame630Search();
             break;
         default:
-            return;
+            break;
     }
-    plat::director().replaceScene(target, plat::Transition::Fade, 1.0f);
 }
 
 void GateSence::keyback() {
     sound::click(sound::Click::IfSoundOn);
-    plat::director().replaceScene(MenuSence::createScene(), plat::Transition::Fade, 1.0f);
+    screens::toMenu(plat::Transition::Fade);
 }

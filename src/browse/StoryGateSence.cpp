@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "app/GameUtil.h"
+#include "app/screens.h"
 #include "app/settings_keys.h"
 #include "app/sounds.h"
-#include "browse/GateSence.h"
 #include "platform/core/director.h"
 #include "platform/core/label.h"
 #include "platform/engine.h"
@@ -58,11 +58,10 @@ void StoryGateSence::selectedItemEvent(plat::Widget* /*sender*/, plat::ListViewE
     selectionEnabled = false;
     sound::click(sound::Click::IfSoundOn);
     int id = static_cast<int>(index) + 1;
-    plat::director().replaceScene(shelf_.player(id), plat::Transition::Fade, 1.0f);
+    shelf_.openPlayer(id);
 }
 
 void StoryGateSence::keyback() {
     sound::click(sound::Click::IfSoundOn);
-    plat::director().replaceScene(GateSence::createScene(setting::get(setting::kSavedItemNo), true),
-                                  plat::Transition::FlipX, 1.0f);
+    screens::toGate(setting::get(setting::kSavedItemNo), true, plat::Transition::FlipX);
 }

@@ -12,8 +12,8 @@ struct StoryShelf {
     float cardScale;        // plain scale of the card button and its container
     bool captionWithWords;  // "di" + number + "ji" from text keys, or the bare number
     float captionFontSize;
-    float titleY;                                    // height of the title in the card, in percent
-    std::shared_ptr<plat::Scene> (*player)(int id);  // the scene a chosen story opens
+    float titleY;                // height of the title in the card, in percent
+    void (*openPlayer)(int id);  // goes to the player of the chosen story
 };
 
 // A story list: a row of story cards (number caption and a title written top to bottom), scrolled

@@ -7,8 +7,8 @@
 
 #include "app/GameUtil.h"
 #include "app/build_settings.h"
+#include "app/screens.h"
 #include "app/settings_keys.h"
-#include "browse/GateSence.h"
 #include "platform/actions/action.h"
 #include "platform/audio/audio.h"
 #include "platform/core/clock.h"
@@ -40,6 +40,10 @@ constexpr Spot kTitleSpots[] = {{14, 80}, {38, 80}, {62, 80}, {86, 80},
 }  // namespace
 
 std::shared_ptr<plat::Scene> MenuSence::createScene() { return app::sceneWith<MenuSence>(); }
+
+void screens::toMenu(plat::Transition how) {
+    plat::director().replaceScene(MenuSence::createScene(), how);
+}
 
 std::shared_ptr<MenuSence> MenuSence::create() { return app::createLayer<MenuSence>(); }
 
@@ -246,8 +250,7 @@ void MenuSence::gotoGateSenceAndStartFCM() {
         FcmTimer timer{engine.clockHandle(), engine.uiHandle(), engine.time()};
         plat::startDetached([timer] { startFangChenMiThread(timer); });
     }
-    plat::director().replaceScene(GateSence::createScene(setting::get(setting::kSavedItemNo), true),
-                                  plat::Transition::Fade, 1.0f);
+    screens::toGate(setting::get(setting::kSavedItemNo), true, plat::Transition::Fade);
 }
 
 // A stored value outside the slider's range (a damaged store) is held to it, so the play time stays

@@ -1,14 +1,15 @@
 #include "player/Game630PlaySetSence.h"
 
+#include "app/screens.h"
 #include "app/settings_keys.h"
-#include "poems/Game630DetailSence.h"
+#include "platform/engine.h"
 
 int Game630PlaySetSence::id = 1;
 
 namespace {
 
 const PlaySetCollection kCollection{"game630", setting::kGame630PlayType, &Game630PlaySetSence::id,
-                                    Game630DetailSence::createScene};
+                                    screens::toGame630Detail};
 
 }  // namespace
 
@@ -17,6 +18,10 @@ Game630PlaySetSence::Game630PlaySetSence() : PlaySetSence(kCollection) {}
 std::shared_ptr<plat::Scene> Game630PlaySetSence::createScene(int itemId) {
     id = itemId;
     return app::sceneWith<Game630PlaySetSence>();
+}
+
+void screens::toGame630PlaySet(int poemId) {
+    plat::director().replaceScene(Game630PlaySetSence::createScene(poemId), plat::Transition::Fade);
 }
 
 std::shared_ptr<Game630PlaySetSence> Game630PlaySetSence::create() {

@@ -1,9 +1,9 @@
 #include "player/Game631GameSence.h"
 
+#include "app/SliderEx.h"
+#include "app/screens.h"
 #include "app/settings_keys.h"
-#include "browse/Game631GateSence.h"
-#include "player/Game631PlaySetSence.h"
-#include "player/SliderEx.h"
+#include "platform/engine.h"
 
 int Game631GameSence::id = 1;
 
@@ -35,9 +35,9 @@ const StoryCollection kStratagemStories{
     .disc = {19, 5},
     .discScale = 0.25f,
     .makeSlider = [] { return std::shared_ptr<SliderEx>(Game631SliderEx::create()); },
-    .storyScene = Game631GameSence::createScene,
-    .listScene = Game631GateSence::createScene,
-    .playModeScene = Game631PlaySetSence::createScene,
+    .toStory = screens::toGame631Game,
+    .toList = screens::toGame631Gate,
+    .toPlayMode = screens::toGame631PlaySet,
 };
 
 }  // namespace
@@ -47,6 +47,10 @@ Game631GameSence::Game631GameSence() : StoryGameSence(kStratagemStories) {}
 std::shared_ptr<plat::Scene> Game631GameSence::createScene(int storyId) {
     id = storyId;
     return app::sceneWith<Game631GameSence>();
+}
+
+void screens::toGame631Game(int storyId) {
+    plat::director().replaceScene(Game631GameSence::createScene(storyId), plat::Transition::Fade);
 }
 
 std::shared_ptr<Game631GameSence> Game631GameSence::create() {

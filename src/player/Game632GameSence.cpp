@@ -1,9 +1,9 @@
 #include "player/Game632GameSence.h"
 
+#include "app/SliderEx.h"
+#include "app/screens.h"
 #include "app/settings_keys.h"
-#include "browse/Game632GateSence.h"
-#include "player/Game632PlaySetSence.h"
-#include "player/SliderEx.h"
+#include "platform/engine.h"
 
 int Game632GameSence::id = 1;
 
@@ -35,9 +35,9 @@ const StoryCollection kFilialStories{
     .disc = {14, 10},
     .discScale = 0.23f,
     .makeSlider = [] { return std::shared_ptr<SliderEx>(Game632SliderEx::create()); },
-    .storyScene = Game632GameSence::createScene,
-    .listScene = Game632GateSence::createScene,
-    .playModeScene = Game632PlaySetSence::createScene,
+    .toStory = screens::toGame632Game,
+    .toList = screens::toGame632Gate,
+    .toPlayMode = screens::toGame632PlaySet,
 };
 
 }  // namespace
@@ -47,6 +47,10 @@ Game632GameSence::Game632GameSence() : StoryGameSence(kFilialStories) {}
 std::shared_ptr<plat::Scene> Game632GameSence::createScene(int storyId) {
     id = storyId;
     return app::sceneWith<Game632GameSence>();
+}
+
+void screens::toGame632Game(int storyId) {
+    plat::director().replaceScene(Game632GameSence::createScene(storyId), plat::Transition::Fade);
 }
 
 std::shared_ptr<Game632GameSence> Game632GameSence::create() {

@@ -1,5 +1,6 @@
 #include "player/PlaySetSence.h"
 
+#include "app/VoicePlayer.h"
 #include "app/sounds.h"
 #include "platform/core/director.h"
 #include "platform/core/fit.h"
@@ -8,7 +9,6 @@
 #include "platform/engine.h"
 #include "platform/widgets/button.h"
 #include "platform/widgets/radio.h"
-#include "player/VoicePlayer.h"
 
 namespace {
 
@@ -74,5 +74,5 @@ void PlaySetSence::onButtonClicked(plat::Widget* sender, plat::TouchEventType ty
 // The return to the player, which starts the same item afresh with the stored mode.
 void PlaySetSence::keyback() {
     sound::click(sound::Click::Always);
-    plat::director().replaceScene(c_.returnScene(*c_.id), plat::Transition::Fade, 1.0f);
+    c_.returnTo(*c_.id);
 }

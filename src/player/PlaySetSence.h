@@ -16,8 +16,8 @@ enum class TouchEventType;
 struct PlaySetCollection {
     std::string name;  // prefix of its pictures and text keys: "game631"
     setting::IntKey playType;
-    int* id;  // the item to return to
-    std::shared_ptr<plat::Scene> (*returnScene)(int id);
+    int* id;                   // the item to return to
+    void (*returnTo)(int id);  // goes back to the player of the item
 };
 
 // The play-mode settings: three radio choices (play once, repeat the item, go on to the next),

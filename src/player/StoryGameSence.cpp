@@ -1,6 +1,7 @@
 #include "player/StoryGameSence.h"
 
 #include "app/GameUtil.h"
+#include "app/SliderEx.h"
 #include "app/sounds.h"
 #include "platform/actions/action.h"
 #include "platform/core/director.h"
@@ -10,7 +11,6 @@
 #include "platform/render/texture_cache.h"
 #include "platform/widgets/layout.h"
 #include "platform/widgets/scroll_view.h"
-#include "player/SliderEx.h"
 
 using plat::Color3B;
 using Spot = StoryCollection::Spot;
@@ -20,7 +20,6 @@ namespace {
 constexpr const char* kStoryFont = "fonts/huawenyuanti.ttf";
 constexpr const char* kSystemFont = "Arial";
 constexpr const char* kIndent = "       ";  // seven spaces before each paragraph and note
-constexpr float kTransition = 1.0f;
 
 // Byte length of the UTF-8 character that starts with `lead`.
 size_t characterLength(unsigned char lead) {
@@ -240,24 +239,21 @@ void StoryGameSence::touchBegan(const plat::Touch& touch) {
     } else if (hit(bar_.playMode)) {
         sound::click(sound::Click::IfSoundOn);
         voice_->stopVoice();
-        plat::director().replaceScene(c_.playModeScene(*c_.id), plat::Transition::Fade,
-                                      kTransition);
+        c_.toPlayMode(*c_.id);
     }
 }
 
 void StoryGameSence::keyback() {
     sound::click(sound::Click::IfSoundOn);
     voice_->stopVoice();
-    plat::director().replaceScene(c_.listScene(*c_.id), plat::Transition::FadeDown, kTransition);
+    c_.toList(*c_.id, plat::Transition::FadeDown);
 }
 
 void StoryGameSence::changeToNextSence() { showStory(VoicePlayer::nextOf(*c_.id, c_.count)); }
 
 void StoryGameSence::changeToPrevSence() { showStory(VoicePlayer::previousOf(*c_.id, c_.count)); }
 
-void StoryGameSence::showStory(int id) {
-    plat::director().replaceScene(c_.storyScene(id), plat::Transition::Fade, kTransition);
-}
+void StoryGameSence::showStory(int id) { c_.toStory(id); }
 
 void StoryGameSence::cdRun() {
     bar_.disc->stopAllActions();

@@ -6,9 +6,10 @@
 #include <vector>
 
 #include "app/BaseSence.h"
+#include "app/VoicePlayer.h"
 #include "app/settings_keys.h"
+#include "platform/core/director.h"
 #include "platform/core/geometry.h"
-#include "player/VoicePlayer.h"
 
 class SliderEx;
 
@@ -36,9 +37,10 @@ struct StoryCollection {
     Spot back, previous, playPause, next, playMode, disc;
     float discScale;
     std::shared_ptr<SliderEx> (*makeSlider)();
-    std::shared_ptr<plat::Scene> (*storyScene)(int id);
-    std::shared_ptr<plat::Scene> (*listScene)(int id);
-    std::shared_ptr<plat::Scene> (*playModeScene)(int id);
+    // Where the player goes: another story, back to the list, the play-mode settings.
+    void (*toStory)(int id);
+    void (*toList)(int id, plat::Transition how);
+    void (*toPlayMode)(int id);
 };
 
 // The story player: one story's texts, its title with pinyin, and the voice track read aloud

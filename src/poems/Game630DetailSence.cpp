@@ -4,6 +4,8 @@
 #include <cstdint>
 
 #include "app/GameUtil.h"
+#include "app/SliderEx.h"
+#include "app/screens.h"
 #include "app/settings_keys.h"
 #include "app/sounds.h"
 #include "platform/core/director.h"
@@ -13,9 +15,6 @@
 #include "platform/widgets/button.h"
 #include "platform/widgets/layout.h"
 #include "platform/widgets/scroll_view.h"
-#include "player/Game630PlaySetSence.h"
-#include "player/SliderEx.h"
-#include "poems/Game630SearchSence.h"
 #include "poems/PoemSearch.h"
 
 int Game630DetailSence::shiCiId = 1;
@@ -59,6 +58,10 @@ int previousPosition(int stored, int count) {
 std::shared_ptr<plat::Scene> Game630DetailSence::createScene(int id) {
     shiCiId = id;
     return app::sceneWith<Game630DetailSence>();
+}
+
+void screens::toGame630Detail(int poemId) {
+    plat::director().replaceScene(Game630DetailSence::createScene(poemId), plat::Transition::Fade);
 }
 
 std::shared_ptr<Game630DetailSence> Game630DetailSence::create() {
@@ -197,9 +200,7 @@ void Game630DetailSence::addPlayerBar() {
         VoicePlayer::Controls{slider_, timeLabel_, playPause_, kPlayPicture, kPausePicture,
                               "game630_detail_btn_play_gary.png"},
         "gushici/" + poem_.filename + ".mp3", setting::get(setting::kGame630PlayType));
-    voice_->onRepeat = [] {
-        plat::director().replaceScene(createScene(shiCiId), plat::Transition::Fade);
-    };
+    voice_->onRepeat = [] { screens::toGame630Detail(shiCiId); };
     voice_->onNext = [this] { changeToNextSence(); };
     voice_->start(GameUtil::isSoundOpen);
 }
@@ -228,10 +229,7 @@ void Game630DetailSence::touchBegan(const plat::Touch& t) {
 
 void Game630DetailSence::clickSound() const { sound::click(sound::Click::IfSoundOn); }
 
-void Game630DetailSence::openPlayModeScene() {
-    plat::director().replaceScene(Game630PlaySetSence::createScene(shiCiId),
-                                  plat::Transition::Fade);
-}
+void Game630DetailSence::openPlayModeScene() { screens::toGame630PlaySet(shiCiId); }
 
 void Game630DetailSence::keyback() {
     clickSound();
@@ -239,9 +237,7 @@ void Game630DetailSence::keyback() {
     backToSearch();
 }
 
-void Game630DetailSence::backToSearch() {
-    plat::director().replaceScene(Game630SearchSence::createScene(), plat::Transition::Fade);
-}
+void Game630DetailSence::backToSearch() { screens::toGame630Search(); }
 
 PoemResults Game630DetailSence::searchFromDb(const std::string& author, const std::string& title,
                                              const std::string& verse) {
@@ -265,6 +261,5 @@ void Game630DetailSence::changeToStoredResult(int (*step)(int stored, int count)
     const int count = static_cast<int>(std::min<size_t>(results.size(), INT32_MAX));
     const int position = step(setting::get(setting::kGame630SelectItemIndex), count);
     setting::set(setting::kGame630SelectItemIndex, position);
-    plat::director().replaceScene(createScene(results.idNumber(static_cast<size_t>(position - 1))),
-                                  plat::Transition::Fade);
+    screens::toGame630Detail(results.idNumber(static_cast<size_t>(position - 1)));
 }

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "app/BaseSence.h"
+#include "app/VoicePlayer.h"
 #include "platform/core/label.h"
-#include "player/VoicePlayer.h"
 #include "poems/PoemResults.h"
 #include "poems/ResourcesDbSqliteManager.h"
 

@@ -1,8 +1,8 @@
 #include "poems/Game630SearchSence.h"
 
+#include "app/screens.h"
 #include "app/settings_keys.h"
 #include "app/sounds.h"
-#include "browse/GateSence.h"
 #include "platform/core/director.h"
 #include "platform/core/fit.h"
 #include "platform/core/label.h"
@@ -12,7 +12,6 @@
 #include "platform/widgets/button.h"
 #include "platform/widgets/layout.h"
 #include "platform/widgets/list_view.h"
-#include "poems/Game630DetailSence.h"
 #include "poems/PoemSearch.h"
 
 namespace {
@@ -34,6 +33,10 @@ plat::Size pictureSize(const std::string& file) {
 
 std::shared_ptr<plat::Scene> Game630SearchSence::createScene() {
     return app::sceneWith<Game630SearchSence>();
+}
+
+void screens::toGame630Search() {
+    plat::director().replaceScene(Game630SearchSence::createScene(), plat::Transition::Fade);
 }
 
 std::shared_ptr<Game630SearchSence> Game630SearchSence::create() {
@@ -173,7 +176,7 @@ void Game630SearchSence::onButtonClicked(plat::Widget* sender, plat::TouchEventT
             setting::set(setting::kGame630InputShiming, titleBox_->getText());
             setting::set(setting::kGame630InputShiju, verseBox_->getText());
             setting::set(setting::kGame630SelectItemIndex, 1);
-            plat::director().replaceScene(createScene(), plat::Transition::Fade);
+            screens::toGame630Search();
             break;
         case kBackTag:
             keyback();
@@ -185,8 +188,7 @@ void Game630SearchSence::onButtonClicked(plat::Widget* sender, plat::TouchEventT
 
 void Game630SearchSence::keyback() {
     sound::click(sound::Click::IfSoundOn);
-    plat::director().replaceScene(GateSence::createScene(setting::get(setting::kSavedItemNo), true),
-                                  plat::Transition::FlipX);
+    screens::toGate(setting::get(setting::kSavedItemNo), true, plat::Transition::FlipX);
 }
 
 void Game630SearchSence::selectedItemEvent(plat::Widget*, plat::ListViewEventType type) {
@@ -197,9 +199,7 @@ void Game630SearchSence::selectedItemEvent(plat::Widget*, plat::ListViewEventTyp
     const long position = index + 1;
     setting::set(setting::kGame630SelectItemIndex, static_cast<int32_t>(position));
     if (index < 0 || static_cast<size_t>(index) >= searchResults_.size()) return;
-    plat::director().replaceScene(
-        Game630DetailSence::createScene(searchResults_.idNumber(static_cast<size_t>(index))),
-        plat::Transition::Fade);
+    screens::toGame630Detail(searchResults_.idNumber(static_cast<size_t>(index)));
 }
 
 void Game630SearchSence::editBoxEditingDidBegin(plat::EditBox* box) {

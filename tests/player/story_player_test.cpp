@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/SliderEx.h"
 #include "browse/Game631GateSence.h"
 #include "browse/Game632GateSence.h"
 #include "platform/actions/action.h"
@@ -13,7 +14,6 @@
 #include "platform/storage/text_table.h"
 #include "player/Game631GameSence.h"
 #include "player/Game632GameSence.h"
-#include "player/SliderEx.h"
 #include "player_fixture.h"
 
 namespace plimo::test {

@@ -1,4 +1,4 @@
-#include "player/SliderEx.h"
+#include "app/SliderEx.h"
 
 #include <algorithm>
 

@@ -1,13 +1,13 @@
-#include "player/VoicePlayer.h"
+#include "app/VoicePlayer.h"
 
 #include <algorithm>
 #include <cstdio>
 
+#include "app/SliderEx.h"
 #include "platform/audio/audio.h"
 #include "platform/core/label.h"
 #include "platform/core/sprite.h"
 #include "platform/engine.h"
-#include "player/SliderEx.h"
 
 using plat::Audio;
 
