@@ -24,9 +24,7 @@ void screens::toGate(int itemNo, bool changeBgMusic, plat::Transition how) {
     plat::director().replaceScene(GateSence::createScene(itemNo, changeBgMusic), how);
 }
 
-std::shared_ptr<GateSence> GateSence::create() {
-    return app::createLayer<GateSence>();
-}
+std::shared_ptr<GateSence> GateSence::create() { return app::createLayer<GateSence>(); }
 
 void GateSence::applyMusicRule() {
     if (!GameUtil::isSoundOpen || !changeBgMusic) return;
