@@ -1,6 +1,7 @@
 #include "app/LoadingSence.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #include "app/BaseSence.h"
 #include "app/screens.h"
@@ -13,6 +14,7 @@
 #include "platform/engine.h"
 #include "platform/render/texture_cache.h"
 #include "platform/storage/files.h"
+#include "platform/storage/sqlite_file.h"
 #include "platform/storage/text_table.h"
 
 int LoadingSence::objNum = 3;
@@ -164,8 +166,16 @@ void LoadingSence::handOver() {
     plat::startDetached([files = plat::files()] { preDBThread(files); });
 }
 
+// A sound copy is never replaced; a damaged one (garbage, cut short, empty) is copied anew, and
+// anything else in its place (a folder) is moved aside first.
 void LoadingSence::preDBThread(plat::Files files) {
-    if (isFileExistInWritablePath(files, kDatabase)) return;
+    const std::string path = files.writablePath() + kDatabase;
+    if (isFileExistInWritablePath(files, kDatabase) &&
+        plat::isSoundSqliteFile(path, {"t_shici", "t_author"}))
+        return;
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec))
+        std::filesystem::rename(path, path + ".damaged", ec);
     copyFileToWritablePath(files, kDatabase);
 }
 

@@ -2,12 +2,11 @@
 
 #include <sqlite3.h>
 
-#include <cctype>
-#include <cstring>
 #include <functional>
 
 #include "platform/engine.h"
 #include "platform/storage/files.h"
+#include "platform/storage/sqlite_file.h"
 
 namespace {
 
@@ -36,23 +35,6 @@ void eachRow(sqlite3* db, const std::string& sql, const std::vector<std::string>
     sqlite3_finalize(statement);
 }
 
-// The file's URI, opened immutable: SQLite then reads it without locks, journal or WAL side files,
-// so reading never creates or changes a file beside it.
-std::string immutableUri(const std::string& path) {
-    constexpr char kHex[] = "0123456789ABCDEF";
-    std::string uri = path.starts_with('/') ? "file://" : "file:";
-    for (unsigned char c : path) {
-        if (std::isalnum(c) || std::strchr("/-._~", c)) {
-            uri += static_cast<char>(c);
-        } else {
-            uri += '%';
-            uri += kHex[c >> 4];
-            uri += kHex[c & 15];
-        }
-    }
-    return uri + "?immutable=1";
-}
-
 }  // namespace
 
 int searchDataCallback_2(void* rows, int columns, char** values, char** names) {
@@ -67,7 +49,7 @@ ResourcesDbSqliteManager::~ResourcesDbSqliteManager() { closeDataBase(); }
 
 bool ResourcesDbSqliteManager::openSqliteDatebase(const std::string& name) {
     closeDataBase();
-    const std::string uri = immutableUri(plat::files().writablePath() + name);
+    const std::string uri = plat::sqliteImmutableUri(plat::files().writablePath() + name);
     openResult_ =
         sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     if (openResult_ != SQLITE_OK) closeDataBase();

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -92,7 +94,20 @@ class DatabasePlacement : public ::testing::Test {
     void SetUp() override {
         files_.addSearchPath(assets_.path());
         files_.setWritablePath(data_.path());
-        spit(assets_ / "gushici.db", asset_);
+        asset_ = poemDatabase(assets_ / "gushici.db", "the library");
+    }
+    // A small database with the poem tables, its bytes marked by `mark`.
+    static std::string poemDatabase(const std::string& path, const std::string& mark) {
+        sqlite3* db = nullptr;
+        sqlite3_open(path.c_str(), &db);
+        std::string sql =
+            "CREATE TABLE t_author(id INTEGER PRIMARY KEY, d_name TEXT);"
+            "CREATE TABLE t_shici(id INTEGER PRIMARY KEY, d_title TEXT);"
+            "INSERT INTO t_shici(d_title) VALUES('" +
+            mark + "')";
+        sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        return slurp(path);
     }
     std::vector<std::string> dataFiles() const {
         std::vector<std::string> names;
@@ -103,12 +118,12 @@ class DatabasePlacement : public ::testing::Test {
     }
     TempDir assets_, data_;
     plat::Files files_;
-    const std::string asset_ = std::string("SQLite format 3\0 the poems", 26);
+    std::string asset_;
 };
 
 TEST_F(DatabasePlacement, CopiesTheAssetWhenMissing) {
     LoadingSence::preDBThread(files_);
-    EXPECT_EQ(slurp(data_ / "gushici.db"), asset_);
+    EXPECT_TRUE(slurp(data_ / "gushici.db") == asset_);
     EXPECT_EQ(dataFiles(), std::vector<std::string>{"gushici.db"});
 }
 
@@ -135,11 +150,53 @@ TEST_F(DatabasePlacement, ACopyKilledHalfWayLeavesNoDatabase) {
     EXPECT_EQ(slurp(data_ / "gushici.db"), big);
 }
 
-TEST_F(DatabasePlacement, ExistingDatabaseIsNeverReplaced) {
-    spit(data_ / "gushici.db", "mine");
+TEST_F(DatabasePlacement, ASoundDatabaseIsNeverReplaced) {
+    const std::string mine = poemDatabase(data_ / "gushici.db", "an older library");
     LoadingSence::preDBThread(files_);
-    EXPECT_EQ(slurp(data_ / "gushici.db"), "mine");
+    EXPECT_TRUE(slurp(data_ / "gushici.db") == mine);
     EXPECT_EQ(dataFiles(), std::vector<std::string>{"gushici.db"});
+}
+
+// Whatever stands in the database's place and is no sound poem database is replaced by a copy.
+TEST_F(DatabasePlacement, ABrokenDatabaseIsCopiedAnew) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> make;
+        std::vector<std::string> after;
+    };
+    const std::vector<std::string> alone{"gushici.db"};
+    const Case cases[] = {
+        {"garbage", [](const std::string& p) { spit(p, "not a database at all"); }, alone},
+        {"empty", [](const std::string& p) { spit(p, ""); }, alone},
+        {"cut short", [&](const std::string& p) { spit(p, asset_.substr(0, 1500)); }, alone},
+        {"damaged pages",
+         [&](const std::string& p) {
+             std::string bad = asset_;
+             for (size_t i = 4096; i < bad.size(); ++i) bad[i] = '\x5a';
+             spit(p, bad);
+         },
+         alone},
+        {"no poem tables",
+         [](const std::string& p) {
+             sqlite3* db = nullptr;
+             sqlite3_open(p.c_str(), &db);
+             sqlite3_exec(db, "CREATE TABLE other(x)", nullptr, nullptr, nullptr);
+             sqlite3_close(db);
+         },
+         alone},
+        {"a folder",
+         [](const std::string& p) { fs::create_directories(p + "/inside"); },
+         {"gushici.db", "gushici.db.damaged"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(data_ / "gushici.db");
+        fs::remove_all(data_ / "gushici.db.damaged");
+        c.make(data_ / "gushici.db");
+        LoadingSence::preDBThread(files_);
+        EXPECT_TRUE(slurp(data_ / "gushici.db") == asset_);
+        EXPECT_EQ(dataFiles(), c.after);
+    }
 }
 
 TEST_F(DatabasePlacement, MissingAssetWritesNothing) {

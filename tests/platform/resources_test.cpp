@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -15,6 +16,7 @@
 #include "platform/storage/files.h"
 #include "platform/storage/text_table.h"
 #include "support/scene_harness.h"
+#include "support/small_fs.h"
 
 using namespace plat;
 using plimo::test::HarnessOptions;
@@ -256,4 +258,15 @@ TEST(Files, WritesAreWholeAndAssetsResolveThroughSearchPaths) {
     EXPECT_EQ(*f.readFile(f.writablePath() + "y.bin"), std::string("a\0b", 3));
     EXPECT_FALSE(f.readFile(f.writablePath() + "nope").has_value());
     EXPECT_FALSE(f.writeFile(w / "no/such/dir/z", "x"));
+}
+
+// A write that cannot reach the disk leaves the file as it was and nothing beside it.
+TEST(Files, AWriteThatDoesNotFitKeepsTheOldFile) {
+    plimo::test::SmallFileSystem fs(64 << 10);
+    if (!fs.mounted()) GTEST_SKIP() << "cannot mount a file system here";
+    Files f;
+    ASSERT_TRUE(f.writeFile(fs / "gushici.db", "old"));
+    EXPECT_FALSE(f.writeFile(fs / "gushici.db", std::string(1 << 20, 'x')));
+    EXPECT_EQ(*f.readFile(fs / "gushici.db"), "old");
+    EXPECT_FALSE(std::filesystem::exists(fs / "gushici.db.part"));
 }

@@ -1,6 +1,9 @@
 #include "platform/storage/files.h"
 
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +13,35 @@
 namespace plat {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+bool writeAll(int fd, const std::string& data) {
+    for (size_t done = 0; done < data.size();) {
+        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool writeAndSync(const std::string& path, const std::string& data) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
+    return ::close(fd) == 0 && ok;
+}
+
+void syncFolderOf(const std::string& path) {
+    std::string dir = fs::path(path).parent_path().string();
+    int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
 
 void Files::addSearchPath(const std::string& dir) {
     if (dir.empty()) return;
@@ -54,30 +86,17 @@ std::optional<std::string> Files::readAsset(const std::string& file) const {
 
 bool Files::writeFile(const std::string& fullPath, const std::string& data) const {
     // One fixed temporary name, so a write cut short by a killed process is overwritten by the
-    // next one instead of being left behind.
+    // next one instead of being left behind. The data is on disk before it takes the file's
+    // name, and the folder is synced after the rename so that the name is too.
     std::string tmp = fullPath + ".part";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(data.data(), static_cast<std::streamsize>(data.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::remove(tmp.c_str());
-            return false;
-        }
-    }
-    // Durable before it becomes visible under its name.
-    if (FILE* f = std::fopen(tmp.c_str(), "rb")) {
-        ::fsync(fileno(f));
-        std::fclose(f);
-    }
+    bool ok = writeAndSync(tmp, data);
     std::error_code ec;
-    fs::rename(tmp, fullPath, ec);
-    if (ec) {
+    if (ok) fs::rename(tmp, fullPath, ec);
+    if (!ok || ec) {
         std::remove(tmp.c_str());
         return false;
     }
+    syncFolderOf(fullPath);
     return true;
 }
 

@@ -2,7 +2,11 @@
 
 #include <sqlite3.h>
 
+#include <cstdio>
+#include <filesystem>
+
 #include "platform/harness/trace.h"
+#include "platform/storage/sqlite_file.h"
 
 namespace plat {
 
@@ -37,33 +41,89 @@ Settings::Value valueAt(sqlite3_stmt* s, int col) {
 
 }  // namespace
 
-Settings::Settings(const std::string& path) {
-    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK) {
-        sqlite3_close(db_);
-        db_ = nullptr;
-        return;
+Settings::Settings(const std::string& path) : path_(path) {
+    if (open(path) && !isSettingsDatabase()) {
+        moveAside(path);
+        open(path);
     }
-    sqlite3_busy_timeout(db_, 2000);
-    // WAL with full sync: every committed write is on disk when the call returns, and a killed
-    // process leaves the last complete write in place.
-    bool ok =
-        sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) == SQLITE_OK &&
-        sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) == SQLITE_OK &&
-        sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) == SQLITE_OK;
-    if (!ok) {  // not a settings database (or not a database): keep the file, work in memory
-        sqlite3_close(db_);
-        db_ = nullptr;
+    if (db_) {
+        // WAL with full sync: every committed write is on disk when the call returns, and a
+        // killed process leaves the last complete write in place. A file that cannot be written
+        // keeps its journal mode.
+        sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+        sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+        sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr);
     }
+    if (!db_)
+        warnOnce("cannot open " + path + ": settings are kept for this session only");
+    else if (sqlite3_db_readonly(db_, "main") == 1)
+        warnOnce(path + " cannot be written: changes are kept for this session only");
 }
 
 Settings::~Settings() { sqlite3_close(db_); }
 
-std::optional<Settings::Value> Settings::read(const std::string& key) const {
-    if (!db_) {
-        auto it = memory_.find(key);
-        return it == memory_.end() ? std::nullopt : std::optional<Value>(it->second);
+// Read-write when the file and folder allow it, else read-only, else (a WAL file in a folder that
+// cannot be written, whose index cannot be made) read-only without locks.
+bool Settings::open(const std::string& path) {
+    sqlite3_close(db_);
+    db_ = nullptr;
+    const std::string uris[] = {path, sqliteImmutableUri(path)};
+    const int modes[] = {SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                         SQLITE_OPEN_READONLY | SQLITE_OPEN_URI};
+    for (int i = 0; i < 2 && !db_; ++i) {
+        if (sqlite3_open_v2(uris[i].c_str(), &db_, modes[i], nullptr) == SQLITE_OK) {
+            sqlite3_busy_timeout(db_, 2000);
+            // A damaged file opens but fails its first read; it is judged by the caller.
+            int rc =
+                sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+            if (rc == SQLITE_OK || rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT) break;
+        }
+        sqlite3_close(db_);
+        db_ = nullptr;
     }
+    return db_ != nullptr;
+}
+
+// Readable as a database whose settings table, if there is one, has the columns this store uses.
+bool Settings::isSettingsDatabase() const {
+    Stmt st(db_, "SELECT name FROM pragma_table_info('settings') ORDER BY cid");
+    if (!st) return false;
+    std::string columns;
+    int rc;
+    while ((rc = sqlite3_step(st.s)) == SQLITE_ROW)
+        columns += reinterpret_cast<const char*>(sqlite3_column_text(st.s, 0)) + std::string(",");
+    if (rc != SQLITE_DONE) return false;
+    return columns.empty() || columns == "key,kind,value,";
+}
+
+// Keeps a damaged file (and its journal side files) under a name that says so; an earlier one
+// of that name is kept too, numbered.
+void Settings::moveAside(const std::string& path) {
+    sqlite3_close(db_);
+    db_ = nullptr;
+    std::error_code ec;
+    std::string aside = path + ".damaged";
+    for (int n = 2; std::filesystem::exists(aside, ec); ++n)
+        aside = path + ".damaged" + std::to_string(n);
+    std::filesystem::rename(path, aside, ec);
+    if (ec) {
+        warnOnce(path + " is not a settings database and cannot be moved aside: " + ec.message());
+        return;
+    }
+    for (const char* side : {"-wal", "-shm", "-journal"})
+        std::filesystem::rename(path + side, aside + side, ec);
+    warnOnce(path + " is not a settings database: kept as " + aside + ", a new store is made");
+}
+
+void Settings::warnOnce(const std::string& what) {
+    if (warned_) return;
+    warned_ = true;
+    std::fprintf(stderr, "settings: %s\n", what.c_str());
+}
+
+std::optional<Settings::Value> Settings::read(const std::string& key) const {
+    if (auto it = unsaved_.find(key); it != unsaved_.end()) return it->second;
+    if (!db_) return std::nullopt;
     Stmt st(db_, "SELECT kind, value FROM settings WHERE key = ?");
     if (!st) return std::nullopt;
     sqlite3_bind_text(st.s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
@@ -71,28 +131,35 @@ std::optional<Settings::Value> Settings::read(const std::string& key) const {
     return valueAt(st.s, 0);
 }
 
-void Settings::write(const std::string& key, const Value& v) {
-    if (!db_) {
-        memory_[key] = v;
-        return;
+bool Settings::write(const std::string& key, const Value& v) {
+    bool saved = false;
+    if (db_) {
+        Stmt st(db_,
+                "INSERT INTO settings(key, kind, value) VALUES(?, ?, ?) "
+                "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value");
+        if (st) {
+            sqlite3_bind_text(st.s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+            if (auto* b = std::get_if<bool>(&v)) {
+                sqlite3_bind_int(st.s, 2, kBool);
+                sqlite3_bind_int(st.s, 3, *b ? 1 : 0);
+            } else if (auto* i = std::get_if<int32_t>(&v)) {
+                sqlite3_bind_int(st.s, 2, kInt);
+                sqlite3_bind_int(st.s, 3, *i);
+            } else {
+                const auto& s = std::get<std::string>(v);
+                sqlite3_bind_int(st.s, 2, kString);
+                sqlite3_bind_text(st.s, 3, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+            }
+            saved = sqlite3_step(st.s) == SQLITE_DONE;
+        }
+        if (!saved)
+            warnOnce("cannot save \"" + key + "\" in " + path_ + ": " + sqlite3_errmsg(db_));
     }
-    Stmt st(db_,
-            "INSERT INTO settings(key, kind, value) VALUES(?, ?, ?) "
-            "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value");
-    if (!st) return;
-    sqlite3_bind_text(st.s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    if (auto* b = std::get_if<bool>(&v)) {
-        sqlite3_bind_int(st.s, 2, kBool);
-        sqlite3_bind_int(st.s, 3, *b ? 1 : 0);
-    } else if (auto* i = std::get_if<int32_t>(&v)) {
-        sqlite3_bind_int(st.s, 2, kInt);
-        sqlite3_bind_int(st.s, 3, *i);
-    } else {
-        const auto& s = std::get<std::string>(v);
-        sqlite3_bind_int(st.s, 2, kString);
-        sqlite3_bind_text(st.s, 3, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
-    }
-    sqlite3_step(st.s);
+    if (saved)
+        unsaved_.erase(key);
+    else
+        unsaved_[key] = v;
+    return saved;
 }
 
 // A stored value of another type than asked for reads as absent.
@@ -111,13 +178,15 @@ std::string Settings::getString(const std::string& key, const std::string& def) 
     return v && std::holds_alternative<std::string>(*v) ? std::get<std::string>(*v) : def;
 }
 
-void Settings::setBool(const std::string& key, bool v) { write(key, Value(v)); }
-void Settings::setInt(const std::string& key, int32_t v) { write(key, Value(v)); }
-void Settings::setString(const std::string& key, const std::string& v) { write(key, Value(v)); }
+bool Settings::setBool(const std::string& key, bool v) { return write(key, Value(v)); }
+bool Settings::setInt(const std::string& key, int32_t v) { return write(key, Value(v)); }
+bool Settings::setString(const std::string& key, const std::string& v) {
+    return write(key, Value(v));
+}
 
 std::map<std::string, Settings::Value> Settings::all() const {
-    if (!db_) return memory_;
-    std::map<std::string, Value> out;
+    std::map<std::string, Value> out = unsaved_;
+    if (!db_) return out;
     Stmt st(db_, "SELECT key, kind, value FROM settings ORDER BY key");
     if (!st) return out;
     while (sqlite3_step(st.s) == SQLITE_ROW)
