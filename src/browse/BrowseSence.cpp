@@ -5,9 +5,7 @@
 #include "platform/widgets/button.h"
 #include "platform/widgets/layout.h"
 
-void BrowseSence::addBackButton() {
-    back_ = addPicture("btn_fallback.png", 10, 7, 1);
-}
+void BrowseSence::addBackButton() { back_ = addPicture("btn_fallback.png", 10, 7, 1); }
 
 plat::ListView* BrowseSence::addRow(float height, float margin) {
     list_ = add(plat::ListView::create());
@@ -40,8 +38,8 @@ plat::Layout* BrowseSence::addCard(const std::string& normal, const std::string&
     return raw;
 }
 
-void BrowseSence::centreCard(int index) {
-    if (index >= 0) list_->jumpToItem(static_cast<size_t>(index));
+void BrowseSence::centreCard(int number) {
+    if (number >= 1) list_->jumpToItem(static_cast<size_t>(number) - 1);
 }
 
 void BrowseSence::touchEnded(const plat::Touch& t) {

@@ -26,8 +26,9 @@ class BrowseSence : public BaseSence {
     // Appends a card: a nine-slice button of plain scale k, centred in a container of its
     // picture's size times k. Returns the container, in which captions are placed.
     plat::Layout* addCard(const std::string& normal, const std::string& pressed, float k);
-    // Scrolls the row at once so that the card at `index` (0-based) is centred.
-    void centreCard(int index);
+    // Scrolls the row at once so that card `number` (1-based, as stored) is centred; a number out
+    // of range leaves the row at its start.
+    void centreCard(int number);
 
     void touchEnded(const plat::Touch& t) override;
 

@@ -43,7 +43,7 @@ void GateSence::buildElements() {
         std::snprintf(name, sizeof name, "%s%d%s", "gatebg_", i, ".png");
         addCard(name, "", 0.7f);
     }
-    centreCard(itemNo - 1);
+    centreCard(itemNo);
 }
 
 void GateSence::selectedItemEvent(plat::Widget* /*sender*/, plat::ListViewEventType type) {

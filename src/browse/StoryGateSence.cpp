@@ -24,7 +24,7 @@ void StoryGateSence::buildElements() {
     addBackButton();
     addRow(450, 10);
     for (int id = 1; id <= shelf_.storyCount; ++id) addStoryCard(id);
-    centreCard(itemId_ - 1);
+    centreCard(itemId_);
 }
 
 void StoryGateSence::addStoryCard(int id) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 #include "app/GameUtil.h"
@@ -107,6 +108,20 @@ TEST_F(BrowseTest, ChoosingASectionOpensItAndRemembersIt) {
         EXPECT_EQ(h.settings().getInt("savedItemNo", 0), static_cast<int>(c.index) + 1);
         if (c.storyId) {
             EXPECT_EQ(*c.storyId, c.index == 0 ? 7 : 5) << c.opens;
+        }
+    }
+}
+
+// Remembered numbers out of range (a damaged store) open the lists at their start.
+TEST_F(BrowseTest, RememberedNumbersOutOfRangeOpenTheListsAtTheirStart) {
+    SceneHarness h;
+    for (int stored : {INT_MIN, -1, 0, 99, INT_MAX}) {
+        SCOPED_TRACE(stored);
+        for (auto scene :
+             {GateSence::createScene(stored, true), Game631GateSence::createScene(stored),
+              Game632GateSence::createScene(stored)}) {
+            h.run(scene);
+            EXPECT_EQ(rowOf(h)->contentOffset().x, 0.f) << h.runningName();
         }
     }
 }

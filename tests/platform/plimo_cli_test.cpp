@@ -46,6 +46,9 @@ TEST(PlimoCommand, ScriptRunsHeadlessWithTraceShotAndSettings) {
                                  "tap 50 50\n"
                                  "jump 1 2\n"
                                  "tap 50\n"
+                                 "wait 1e9\n"
+                                 "wait 1e20\n"
+                                 "move 1e30 50\n"
                                  "wait 1.5\n"
                                  "shot " +
                                      (d / "frame.png") +
@@ -58,6 +61,10 @@ TEST(PlimoCommand, ScriptRunsHeadlessWithTraceShotAndSettings) {
     EXPECT_NE(r.output.find("line 7"), std::string::npos)
         << "malformed lines are named: " << r.output;
     EXPECT_NE(r.output.find("line 8"), std::string::npos) << r.output;
+    for (const char* line :
+         {"line 9: wait takes 0 to 86400", "line 10: wait takes", "line 11: move takes"})
+        EXPECT_NE(r.output.find(line), std::string::npos)
+            << "absurd numbers are refused: " << r.output;
     std::string png = read(d / "frame.png");
     ASSERT_GT(png.size(), 8u);
     EXPECT_EQ(png.substr(1, 3), "PNG");

@@ -2,6 +2,8 @@
 // virtual clock.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/engine.h"
 #include "platform/widgets/widgets.h"
 #include "widget_support.h"
@@ -272,6 +274,28 @@ TEST_F(ListViewTest, TapSelectsTheTouchedItemAndADragSelectsNothing) {
     EXPECT_TRUE(selections.empty());
     EXPECT_EQ(buttonEvents, (std::vector<T>{T::Began, T::Canceled}));
     EXPECT_GT(scrolls, 0);
+}
+
+// A release far from its press is no tap, even with no move between; a finger dragged absurdly
+// far leaves the list usable.
+TEST_F(ListViewTest, OnlyAReleaseNearItsPressSelectsAndAFarDragLeavesTheListUsable) {
+    auto* l = makeList();
+    for (int i = 0; i < 8; ++i) l->pushBackCustomItem(card({180, 90}));
+    start();
+    h.press(X(240), Y(500));
+    h.release(X(240), Y(300));
+    EXPECT_TRUE(selections.empty());
+
+    h.press(X(240), Y(500));
+    h.move(X(240), Y(1e9f));
+    h.release(X(240), Y(1e9f));
+    h.wait(3);
+    Vec2 o = l->contentOffset();
+    EXPECT_TRUE(std::isfinite(o.x) && std::isfinite(o.y));
+    EXPECT_GE(o.y, l->minContainerOffset().y) << "springs back inside the content";
+    EXPECT_LE(o.y, l->maxContainerOffset().y);
+    tapAt({240, 400});
+    EXPECT_EQ(selections.size(), 1u) << "the list still answers taps";
 }
 
 TEST_F(ListViewTest, JumpPutsTheItemCentreAtTheListCentreAsFarAsTheListAllows) {

@@ -77,11 +77,17 @@ void Driver::quit() { e_.director().end(); }
 
 namespace {
 
+// Points from -100 % to 200 % of the window: off-window touches stay possible, absurd ones are
+// refused.
 bool twoPercents(std::istringstream& in, float& x, float& y) {
     if (!(in >> x >> y)) return false;
     std::string rest;
-    return !(in >> rest);
+    auto sane = [](float p) { return p >= -100.f && p <= 200.f; };
+    return !(in >> rest) && sane(x) && sane(y);
 }
+
+// Waits of up to a day of virtual time.
+constexpr double kLongestWait = 24 * 3600;
 
 std::string restOfLine(std::istringstream& in) {
     std::string rest;
@@ -107,10 +113,11 @@ bool runScriptLine(const std::string& raw, int lineNo, Driver& d, std::ostream& 
     float x = 0, y = 0;
     if (cmd == "wait") {
         double s = 0;
-        if (!(in >> s) || s < 0) return bad("wait takes seconds");
+        if (!(in >> s) || !(s >= 0 && s <= kLongestWait))
+            return bad("wait takes 0 to 86400 seconds");
         d.wait(s);
     } else if (cmd == "tap" || cmd == "press" || cmd == "move" || cmd == "release") {
-        if (!twoPercents(in, x, y)) return bad(cmd + " takes X Y in percent");
+        if (!twoPercents(in, x, y)) return bad(cmd + " takes X Y in percent, from -100 to 200");
         if (cmd == "tap")
             d.tap(x, y);
         else if (cmd == "press")

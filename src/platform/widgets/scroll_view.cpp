@@ -110,7 +110,8 @@ bool ScrollView::onTouchBegan(const Touch& t) {
 void ScrollView::onTouchMoved(const Touch& t) { dragTo(t); }
 
 void ScrollView::onTouchEnded(const Touch& t) {
-    bool tap = tapCandidate_;
+    // A tap is a release near its press, whether or not a move was reported between them.
+    bool tap = tapCandidate_ && (t.location - t.start).length() <= kDragThreshold;
     endDrag();
     if (tap) tapped(t);
 }
@@ -167,9 +168,14 @@ void ScrollView::dragTo(const Touch& t) {
     moveBy(delta);
 }
 
-// Follows the finger; past an edge the content moves half as far (or not at all without bounce).
+// Follows the finger; past an edge the content moves half as far (or not at all without bounce),
+// and never more than a view's size past it, however far the finger goes.
 void ScrollView::moveBy(Vec2 delta) {
-    raw_ = raw_ + delta;
+    if (!std::isfinite(delta.x) || !std::isfinite(delta.y)) return;
+    Size v = viewSize();
+    Vec2 lo = minContainerOffset(), hi = maxContainerOffset();
+    raw_ = {clampTo(raw_.x + delta.x, lo.x - 2 * v.width, hi.x + 2 * v.width),
+            clampTo(raw_.y + delta.y, lo.y - 2 * v.height, hi.y + 2 * v.height)};
     Vec2 inside = clampOffset(raw_);
     if (!bounce_) raw_ = inside;
     setOffsetUnclamped(inside + (raw_ - inside) * 0.5f);
