@@ -18,6 +18,7 @@ Usage:
 from __future__ import annotations
 
 import argparse
+import dataclasses
 import difflib
 import glob
 import json
@@ -29,7 +30,6 @@ import sys
 import tarfile
 import tempfile
 import time
-from dataclasses import dataclass
 from pathlib import Path
 
 PACKAGE = "chinese-poetry"
@@ -87,7 +87,7 @@ class BuildError(Exception):
     """A problem with the sources; the message names the entry."""
 
 
-@dataclass
+@dataclasses.dataclass
 class Poem:
     title: str
     author: str
@@ -423,7 +423,7 @@ def drop_copies(poems: list[Poem]) -> list[Poem]:
 # ---------------------------------------------------------------- our sources
 
 
-@dataclass
+@dataclasses.dataclass
 class Ref:
     """A poem named in our sources by author and a fragment of its text."""
 
@@ -457,7 +457,7 @@ def read_picks(path: Path) -> list[Ref]:
 SECTIONS = {"【译文】": "yiwen", "【注释】": "zhushi", "【赏析】": "shangxi"}
 
 
-@dataclass
+@dataclasses.dataclass
 class Commentary:
     ref: Ref
     yiwen: str = ""
@@ -578,7 +578,7 @@ def apply_readings(poems: list[Poem], readings: list[tuple[Ref, list[str]]]) -> 
 # ---------------------------------------------------------------- checks
 
 
-@dataclass
+@dataclasses.dataclass
 class Known:
     """What the checks know from the package's ci corpus: the clause lengths of each tune, and the
     authors of each opening clause."""
@@ -604,9 +604,8 @@ def tune(title: str) -> str:
 
 def audit(poems: list[Poem], known: Known) -> list[str]:
     """Faults of the default library, one message each: lost characters (a line shorter than its
-    siblings or than every known form of the tune; a name that only begins an author's), names that
-    are no author's, copies of one poem, variant characters, and commentary that writes a word of
-    the poem otherwise than the text."""
+    siblings or than the known forms of its tune, a name cut short), names that are no author's,
+    copies of one poem, variant characters, and commentary that writes the poem otherwise."""
     problems = []
     for p in poems:
         what = f"{p.title} ({p.author})"
@@ -622,7 +621,8 @@ def audit(poems: list[Poem], known: Known) -> list[str]:
             problems.append(f"{what}: variant characters {''.join(variants)}")
         problems += [f"{what}: commentary {m}" for m in commentary_faults(p)]
     for later, first in copies(poems).items():
-        problems.append(f"{poems[later].title} ({poems[later].author}) copies {poems[first].title} ({poems[first].author})")
+        p, q = poems[later], poems[first]
+        problems.append(f"{p.title} ({p.author}) copies {q.title} ({q.author})")
     return problems
 
 
@@ -634,10 +634,13 @@ def name_cut_short(p: Poem, authors: dict[str, set[str]]) -> bool:
 
 
 def short_line(p: Poem, tunes: dict[str, set[tuple[int, ...]]]) -> bool:
+    """A regular poem with one line shorter than all the others, or a ci one or two lines short
+    of a known form of its tune that it does not have itself."""
     lengths = [len(c) for c in clauses(LINE_BREAK.join(p.paragraphs))]
     if not p.ci:
         usual = max(set(lengths), key=lengths.count, default=0)
-        return len(lengths) >= 4 and usual in (5, 7) and sum(n < usual for n in lengths) == 1 == len(lengths) - lengths.count(usual)
+        others = [n for n in lengths if n != usual]
+        return len(lengths) >= 4 and usual in (5, 7) and len(others) == 1 and others[0] < usual
     forms = tunes.get(tune(p.title), set())
     return tuple(lengths) not in forms and any(cut_from(lengths, form) for form in forms)
 
@@ -649,6 +652,8 @@ def cut_from(lengths: list[int], form: tuple[int, ...]) -> bool:
 
 
 def commentary_faults(p: Poem) -> list[str]:
+    """A note on a word that the text does not have (its characters in order, a few apart at most),
+    and a translation that quotes three characters of the text in the other of an INTERCHANGED pair."""
     text = bare(p.title + "".join(p.paragraphs))
     faults = []
     for line in p.zhushi.splitlines():
@@ -656,10 +661,10 @@ def commentary_faults(p: Poem) -> list[str]:
         if "：" in line and head and not re.search(f".{{0,{len(head)}}}".join(map(re.escape, head)), text):
             faults.append(f"explains '{head}', which the text does not have")
     grams = {text[i : i + 3] for i in range(len(text) - 2)}
-    for a, b in (pair for pair in INTERCHANGED for pair in (pair, pair[::-1])):
-        for g in grams:
-            if a in g and g.replace(a, b) in p.yiwen:
-                faults.append(f"translation writes '{g.replace(a, b)}' for the text's '{g}'")
+    for pair in INTERCHANGED:
+        for a, b in (pair, pair[::-1]):
+            quoted = [(g, g.replace(a, b)) for g in sorted(grams) if a in g]
+            faults += [f"translation writes '{q}' for the text's '{g}'" for g, q in quoted if q in p.yiwen]
     return faults
 
 
@@ -924,6 +929,8 @@ class SelfTest(__import__("unittest").TestCase):
             "commentary_04.txt": ("前言\n" + header, "commentary_04.txt:1"),
             "commentary_05.txt": ("== 静夜思 | 李白\n", "expected"),
             "commentary_06.txt": (COMMENTARY, "already commented"),
+            "readings.txt": (header + "白日依山尽，黄河入海流。\n", "is not the poem it names"),
+            "commentary_07.txt": ("== 春眠 | 孟浩然 | 春眠不觉晓\n【译文】\n甲\n【注释】\n疑：好像，这里写作“疎”。\n【赏析】\n丙\n", "variant characters 疎"),
         }
         for name, (text, message) in cases.items():
             with self.subTest(name):
@@ -934,6 +941,59 @@ class SelfTest(__import__("unittest").TestCase):
                 path.unlink()
                 self.assertFalse(self.out.exists())
                 self.assertEqual(list(self.root.glob("*.tmp")), [])
+
+    def test_package_faults_are_mended(self):
+        """Lost characters, non-authors, copies under other titles, variants and school readings."""
+        ci = {"rhythmic": "蝶戀花", "paragraphs": ["欲減羅衣寒未去。", "不卷珠簾，人在深深處。"]}
+        write_json(self.dist / "songci" / "宋词三百首.json", [dict(ci, author="趙令", paragraphs=["欲減衣寒未去。", "不卷珠簾，人在深處。"])])
+        write_json(self.dist / "songci" / "ci.song.0.json", [dict(ci, author="趙令畤"), dict(ci, rhythmic="又一曲", author="趙令")])
+        guan = {"title": "登鸛雀樓", "author": "王之渙", "paragraphs": ["白日依山盡，黃河入海流。", "欲窮千里目，更上一層樓。"]}
+        school = ["小学古诗"]
+        wang = "不知何處吹蘆管，一夜征人盡望鄉。"
+        write_json(
+            self.dist / "quantangshi" / "poet.tang.1000.json",
+            [
+                dict(guan, tags=school),
+                dict(guan, title="登樓", author="朱斌", tags=school),
+                {"title": "婆羅門", "author": "楊敬述進", "tags": school, "paragraphs": ["迴樂峰前沙似雪，受降城外月如霜。", wang]},
+                {"title": "夜上受降城聞笛", "author": "李益", "paragraphs": ["回樂峰前沙似雪，受降城下月如霜。", wang]},
+                {"title": "蓋羅縫", "author": "不詳", "tags": school, "paragraphs": ["春來疎雨細，花落小橋西。"]},
+            ],
+        )
+        (self.poems_dir / "readings.txt").write_text("== 受降城 | 李益 | 回乐峰前\n回乐烽前沙似雪，受降城外月如霜。\n不知何处吹芦管，一夜征人尽望乡。\n", encoding="utf-8")
+        build(self.out, self.dist, False, self.poems_dir)
+        rows = self.rows("select d_title, d_name, d_content from t_shici s join t_author a on a.id = fk_author_id")
+        self.assertIn(("蝶恋花", "赵令畤", "欲减罗衣寒未去。#不卷珠帘，人在深深处。"), rows)
+        self.assertIn(("受降城", "李益", "回乐烽前沙似雪，受降城外月如霜。#不知何处吹芦管，一夜征人尽望乡。"), rows)
+        self.assertIn(("盖罗缝", "佚名", "春来疏雨细，花落小桥西。"), rows)
+        self.assertEqual([r[:2] for r in rows if "白日依山尽" in r[2]], [("登鹳雀楼", "王之涣")])
+
+    def test_checks_name_each_fault_of_the_library(self):
+        known = Known({"贺新郎": {(5, 3, 4)}}, {"绿树听鹈鴂": {"辛弃疾"}, "欲减罗衣寒未去": {"赵令畤"}})
+        jing = Poem("静夜思", "李白", "唐", ["床前明月光，疑是地上霜。", "举头望明月，低头思故乡。"])
+        tui = Poem("推敲", "贾岛", "唐", ["鸟宿池边树，僧敲月下门。", "过桥分野色，移石动云根。"])
+
+        def commented(yiwen: str, zhushi: str) -> Poem:
+            return Poem("过零丁洋", "文天祥", "宋", ["皇恐滩头说皇恐，零丁洋里叹零丁。"], yiwen=yiwen, zhushi=zhushi)
+
+        cases = {
+            "a short line": ([Poem("静夜思", "李白", "唐", ["床前明月光，疑是地上霜。", "举头望月，低头思故乡。"])], "shorter"),
+            "a short ci line": ([Poem("贺新郎", "辛弃疾", "宋", ["绿树听鹈。", "更那堪、鹧鸪声住。"], ci=True)], "shorter"),
+            "a cut name": ([Poem("蝶恋花", "赵令", "宋", ["欲减罗衣寒未去。"], ci=True)], "cut short"),
+            "a one-character name": ([dataclasses.replace(tui, author="韩")], "cut short"),
+            "unknown": ([dataclasses.replace(tui, author="不详")], "no author's"),
+            "presented by": ([dataclasses.replace(tui, author="杨敬述进")], "no author's"),
+            "a copy": ([jing, dataclasses.replace(jing, title="夜思", author="佚名")], "夜思 (佚名) copies 静夜思"),
+            "a variant": ([dataclasses.replace(tui, paragraphs=["鸟宿池边树，僧敲月下门。", "过桥分野色，移石动云根疎。"])], "variant characters 疎"),
+            "a note on another text": ([commented("心里害怕。", "惶恐：害怕。")], "explains '惶恐'"),
+            "a translation's other writing": ([commented("想起惶恐滩。", "零丁洋：在今广东。")], "writes '惶恐滩'"),
+        }
+        self.assertEqual(audit([jing, tui, commented("想起皇恐滩。", "皇恐：害怕。")], known), [])
+        for name, (poems, message) in cases.items():
+            with self.subTest(name):
+                problems = audit(poems, known)
+                self.assertEqual(len(problems), 1, problems)
+                self.assertIn(message, problems[0])
 
     def test_missing_pick_and_broken_package_fail(self):
         (self.poems_dir / "picks.txt").write_text("无题 | 无人 | 没有这句\n", encoding="utf-8")
