@@ -18,6 +18,8 @@ Usage:
 from __future__ import annotations
 
 import argparse
+import dataclasses
+import difflib
 import glob
 import json
 import os
@@ -28,7 +30,6 @@ import sys
 import tarfile
 import tempfile
 import time
-from dataclasses import dataclass
 from pathlib import Path
 
 PACKAGE = "chinese-poetry"
@@ -46,16 +47,39 @@ LONG_POEM_GROUP = 4
 CI_LINE_CHARS = 16
 CI_SHORT_SENTENCE = 8
 
-# Two readings of one poem: same author and length, at most one character in NEAR_DIFFERENCE differing.
-NEAR_DIFFERENCE = 8
+# Two texts are one poem (another reading, another attribution) when this share of them is alike.
+SAME_POEM = 0.7
+# The package's copy of a ci it lost characters from is at least this much alike.
+SAME_CI = 0.9
+# A lost character is at most this many characters missing within one line.
+LOST_RUN = 2
 
 SCHOOL_TAG = re.compile(r"小学古诗|初中古诗|年级")
 DYNASTY_PREFIX = re.compile(r"^[（(]([^）)]{1,2})[）)]")
 INLINE_NOTE = re.compile(r"[（(][^（）()]*[）)]")  # editors' notes such as （一作…）, even across lines
 EDITORIAL = str.maketrans({"[": "", "]": "", "#": "", ",": "，", ".": "。", "?": "？", "!": "！", ";": "；", ":": "："})
 LINE_BREAK = "\x1f"
-# Variant characters that opencc's t2s leaves as they are, with their simplified forms.
-VARIANTS = str.maketrans({"幷": "并"})
+# Variant characters that opencc's t2s leaves as they are, with the standard forms schools teach.
+VARIANTS = str.maketrans(
+    dict(
+        zip(
+            "幷疎穉篛猨劒邨袴跼篲遝桮臯廻搥斾澘荅隠崄鵶揜攲敧潄鬬帬篴媿歘醿翦迳臞・",
+            "并疏稚箬猿剑村裤局彗沓杯皋回捶旆潸答隐险鸦掩欹欹漱斗裙笛愧欻醾剪径癯·",
+        )
+    )
+)
+# 祇, 祗, 秪, 秖 and 衹 written for 只 ("only"); 神祇 and 地祇 are gods, 祗候 and 祗园 their own words.
+ONLY = re.compile(r"(?<![神地灵])[祇秪秖衹]|祗(?![候园承])")
+# Names the package lost a character of everywhere, with their full forms.
+LOST_NAMES = {"赵令": "赵令畤", "张": "张镃", "韩": "韩疁"}
+# Names under which the package gives a poem whose author is not known to it: "不详" (unknown)
+# and "…进" (presented by) or "…制" (made by order of); such a poem is the work of a known author
+# where the corpus holds it under one, and anonymous otherwise.
+NOT_AN_AUTHOR = re.compile(r"^(不详|不詳)$|^..+[进進制]$")
+ANONYMOUS = "佚名"
+# Pairs of characters that old texts use for each other (皇恐 for 惶恐): a commentary writes one form.
+INTERCHANGED = ["皇惶", "亡无", "蚤早", "说悦", "见现", "女汝", "反返", "莫暮", "沈沉"]
+CLAUSE_END = re.compile(r"[，。、；：？！,.;:?!\x1f]")
 PUNCTUATION = re.compile(r"[\s，。、；：？！“”‘’「」『』《》〈〉（）()・·—…,.;:?!'\"\[\]【】□-]")
 
 
@@ -63,7 +87,7 @@ class BuildError(Exception):
     """A problem with the sources; the message names the entry."""
 
 
-@dataclass
+@dataclasses.dataclass
 class Poem:
     title: str
     author: str
@@ -147,7 +171,7 @@ def split_dynasty(author: str, default: str) -> tuple[str, str]:
     return (author[m.end() :], m.group(1)) if m else (author, default)
 
 
-def children_collections(dist: Path) -> list[Poem]:
+def children_collections(dist: Path, corpus: list[tuple[dict, str]]) -> list[Poem]:
     """The primers' Tang three hundred and thousand poets first: their readings are the familiar ones."""
     poems = []
     for name, dynasty in (("tangshisanbaishou.json", "唐"), ("qianjiashi.json", "")):
@@ -157,8 +181,43 @@ def children_collections(dist: Path) -> list[Poem]:
                 p.author, p.dynasty = split_dynasty(p.author, dynasty)
                 poems.append(p)
     poems += [poem_from(e, "唐") for e in read_json(dist / "quantangshi" / "唐诗三百首.json")]
-    poems += [poem_from(e, "宋") for e in read_json(dist / "songci" / "宋词三百首.json")]
-    return poems
+    song_ci = [poem_from(e, "宋") for e in read_json(dist / "songci" / "宋词三百首.json")]
+    restore_lost(song_ci, [e for e, _ in corpus if "rhythmic" in e])
+    return poems + song_ci
+
+
+def restore_lost(poems: list[Poem], ci_corpus: list[dict]) -> None:
+    """The package's Song ci three hundred lost characters here and there (绿树听鹈鴂 reads 绿树听鹈,
+    赵令畤 reads 赵令): each ci takes them back from its copy in the full ci corpus, which has the
+    same tune, an author whose name begins with ours and the same text with those characters.
+    Nothing else is taken: the three hundred's own readings stay."""
+    by_tune: dict[str, list[Poem]] = {}
+    for e in ci_corpus:
+        by_tune.setdefault(e.get("rhythmic") or "", []).append(poem_from(e, ""))
+    for p in poems:
+        ours = LINE_BREAK.join(p.paragraphs)
+        copies = [c for c in by_tune.get(p.title, []) if c.author.startswith(p.author)]
+        alike = [(similarity(ours, LINE_BREAK.join(c.paragraphs)), i) for i, c in enumerate(copies)]
+        best = max(alike, default=(0.0, 0))
+        if best[0] >= SAME_CI:
+            source = copies[best[1]]
+            p.author = source.author
+            p.paragraphs = with_lost(ours, LINE_BREAK.join(source.paragraphs)).split(LINE_BREAK)
+
+
+def with_lost(ours: str, source: str) -> str:
+    """Ours with the short runs of characters inside a line that only the source has."""
+    out = []
+    for op, i1, i2, j1, j2 in difflib.SequenceMatcher(None, ours, source, autojunk=False).get_opcodes():
+        out.append(ours[i1:i2])
+        added = source[j1:j2]
+        if op == "insert" and len(added) <= LOST_RUN and bare(added) == added and LINE_BREAK not in added:
+            out.append(added)
+    return "".join(out)
+
+
+def similarity(a: str, b: str) -> float:
+    return difflib.SequenceMatcher(None, a, b, autojunk=False).ratio()
 
 
 def corpus_files(dist: Path) -> list[tuple[Path, str]]:
@@ -187,11 +246,39 @@ def school_poems(corpus: list[tuple[dict, str]]) -> list[Poem]:
     return [poem_from(e, d) for e, d in corpus if any(SCHOOL_TAG.search(t) for t in e.get("tags") or [])]
 
 
-def poems_by(authors: set[str], corpus: list[tuple[dict, str]]) -> list[Poem]:
-    """The poems of the given (simplified) authors, converted."""
+def corpus_names(corpus: list[tuple[dict, str]]) -> dict[str, str]:
+    """The corpus's author names, as given -> simplified."""
     raw = sorted({e.get("author") or "" for e, _ in corpus})
-    wanted = {r for r, s in zip(raw, to_simplified(raw)) if s in authors}
+    return dict(zip(raw, to_simplified(raw)))
+
+
+def poems_by(authors: set[str], corpus: list[tuple[dict, str]], names: dict[str, str]) -> list[Poem]:
+    """The poems of the given (simplified) authors, converted."""
+    wanted = {r for r, s in names.items() if s in authors}
     return prepare([poem_from(e, d) for e, d in corpus if (e.get("author") or "") in wanted])
+
+
+def attribute(poems: list[Poem], corpus: list[tuple[dict, str]]) -> None:
+    """A poem under a name that is no author's (see NOT_AN_AUTHOR) becomes the poem the corpus
+    holds by a known author, title and text included (杂曲歌辞 盖罗缝 by 不详 is 王昌龄's 出塞),
+    or is anonymous where the corpus knows no author of it."""
+    orphans = [p for p in poems if NOT_AN_AUTHOR.match(p.author)]
+    wanted = {c for p in orphans for c in clauses(LINE_BREAK.join(p.paragraphs))}
+    known = []
+    for e, dynasty in corpus:
+        text = LINE_BREAK.join(p for p in e.get("paragraphs") or [] if isinstance(p, str))
+        author = e.get("author") or ""
+        if author and not NOT_AN_AUTHOR.match(author) and not wanted.isdisjoint(clauses(text)):
+            known.append(poem_from(e, dynasty))
+    for p in orphans:
+        ours = bare("".join(p.paragraphs))
+        alike = [(similarity(ours, bare("".join(k.paragraphs))), i) for i, k in enumerate(known)]
+        best = max(alike, default=(0.0, 0))
+        if best[0] >= SAME_POEM:
+            k = known[best[1]]
+            p.title, p.author, p.dynasty, p.paragraphs = k.title, k.author, k.dynasty, k.paragraphs
+        else:
+            p.author = ANONYMOUS
 
 
 def author_intros(dist: Path) -> dict[tuple[str, str], str]:
@@ -235,7 +322,11 @@ def to_simplified(texts: list[str]) -> list[str]:
             out += dst.read_text(encoding="utf-8").split("\n")[:-1]
     if len(out) != len(lines):
         raise BuildError(f"opencc returned {len(out)} lines for {len(lines)}")
-    return [line.translate(VARIANTS) for line in out]
+    return [standard(line) for line in out]
+
+
+def standard(text: str) -> str:
+    return ONLY.sub("只", text.translate(VARIANTS))
 
 
 def simplify(poems: list[Poem]) -> None:
@@ -279,30 +370,60 @@ def bare(text: str) -> str:
     return PUNCTUATION.sub("", text)
 
 
-def dedupe(poems: list[Poem], near: bool = False) -> list[Poem]:
-    """Drops later copies of a poem: same author and the same text, punctuation aside.
+def clauses(text: str) -> list[str]:
+    """The text's clauses, punctuation aside."""
+    return [c for c in (bare(s) for s in CLAUSE_END.split(text)) if c]
 
-    With near, a copy may also be another reading of the poem (see NEAR_DIFFERENCE).
-    """
-    kept: dict[tuple[str, int], list[str]] = {}
+
+def dedupe(poems: list[Poem]) -> list[Poem]:
+    """Drops later copies of a poem: same author and the same text, punctuation aside."""
+    kept: set[tuple[str, str]] = set()
     out = []
     for p in poems:
-        text = bare("".join(p.paragraphs))
-        same = kept.setdefault((p.author, len(text)), [])
-        if text and not any(t == text or (near and is_variant(t, text)) for t in same):
-            same.append(text)
+        key = (p.author, bare("".join(p.paragraphs)))
+        if key[1] and key not in kept:
+            kept.add(key)
             out.append(p)
     return out
 
 
-def is_variant(a: str, b: str) -> bool:
-    return sum(x != y for x, y in zip(a, b)) * NEAR_DIFFERENCE <= len(a)
+def copies(poems: list[Poem]) -> dict[int, int]:
+    """Later copy -> the first poem it copies, under any title and author: texts SAME_POEM alike
+    (another reading, another attribution). Candidates share a clause or an author."""
+    texts = [bare("".join(p.paragraphs)) for p in poems]
+    by_key: dict[str, list[int]] = {}
+    found: dict[int, int] = {}
+    for i, p in enumerate(poems):
+        keys = [*clauses(LINE_BREAK.join(p.paragraphs)), "\0" + p.author]
+        near = sorted({j for k in keys for j in by_key.get(k, [])})
+        first = next((j for j in near if alike(texts[i], texts[j])), None)
+        if first is not None:
+            found[i] = first
+            continue
+        for k in keys:
+            by_key.setdefault(k, []).append(i)
+    return found
+
+
+def alike(a: str, b: str) -> bool:
+    m = difflib.SequenceMatcher(None, a, b, autojunk=False)
+    return a == b or (m.real_quick_ratio() >= SAME_POEM and m.quick_ratio() >= SAME_POEM and m.ratio() >= SAME_POEM)
+
+
+def drop_copies(poems: list[Poem]) -> list[Poem]:
+    """The poems without their later copies; a commented poem must not be one."""
+    dropped = copies(poems)
+    for later, first in dropped.items():
+        if poems[later].yiwen:
+            p, q = poems[later], poems[first]
+            raise BuildError(f"commented '{p.title}' ({p.author}) is a copy of '{q.title}' ({q.author})")
+    return [p for i, p in enumerate(poems) if i not in dropped]
 
 
 # ---------------------------------------------------------------- our sources
 
 
-@dataclass
+@dataclasses.dataclass
 class Ref:
     """A poem named in our sources by author and a fragment of its text."""
 
@@ -336,7 +457,7 @@ def read_picks(path: Path) -> list[Ref]:
 SECTIONS = {"【译文】": "yiwen", "【注释】": "zhushi", "【赏析】": "shangxi"}
 
 
-@dataclass
+@dataclasses.dataclass
 class Commentary:
     ref: Ref
     yiwen: str = ""
@@ -394,9 +515,9 @@ def find_one(ref: Ref, poems: list[Poem], what: str) -> list[int]:
     return found
 
 
-def picked_poems(picks: list[Ref], corpus: list[tuple[dict, str]]) -> list[Poem]:
+def picked_poems(picks: list[Ref], corpus: list[tuple[dict, str]], names: dict[str, str]) -> list[Poem]:
     """Our picks of poems from the full corpus."""
-    candidates = poems_by({ref.author for ref in picks}, corpus) if picks else []
+    candidates = poems_by({ref.author for ref in picks}, corpus, names) if picks else []
     return [candidates[find_one(ref, candidates, "pick")[0]] for ref in picks]
 
 
@@ -421,6 +542,130 @@ def apply_commentary(poems: list[Poem], entries: list[Commentary]) -> list[Poem]
         commented.append(p)
         dropped.update(found)
     return commented + [p for i, p in enumerate(poems) if i not in dropped]
+
+
+def read_readings(path: Path) -> list[tuple[Ref, list[str]]]:
+    """readings.txt: entries start with '== 标题 | 作者 | 诗句' naming the poem as the package gives
+    it, followed by its text as schools teach it, one paragraph a line; '//' starts a comment line."""
+    if not path.exists():
+        return []
+    readings: list[tuple[Ref, list[str]]] = []
+    for n, line in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
+        stripped = line.strip()
+        if not stripped or stripped.startswith("//"):
+            continue
+        if stripped.startswith("=="):
+            readings.append((parse_ref(stripped[2:], f"{path.name}:{n}"), []))
+        elif readings:
+            readings[-1][1].append(stripped)
+        else:
+            raise BuildError(f"{path.name}:{n}: text before the first entry: '{stripped[:20]}'")
+    for ref, lines in readings:
+        if not lines:
+            raise BuildError(f"{ref.where}: '{ref.title}' has no text")
+    return readings
+
+
+def apply_readings(poems: list[Poem], readings: list[tuple[Ref, list[str]]]) -> None:
+    """Gives each named poem its school title and text, which must be another reading of it."""
+    for ref, lines in readings:
+        p = poems[find_one(ref, poems, "poem of a reading")[0]]
+        if not alike(bare("".join(lines)), bare("".join(p.paragraphs))):
+            raise BuildError(f"{ref.where}: the reading of '{ref.title}' is not the poem it names")
+        p.title, p.paragraphs = ref.title, lines
+
+
+# ---------------------------------------------------------------- checks
+
+
+@dataclasses.dataclass
+class Known:
+    """What the checks know from the package's ci corpus: the clause lengths of each tune, and the
+    authors of each opening clause."""
+
+    tunes: dict[str, set[tuple[int, ...]]]
+    authors: dict[str, set[str]]
+
+    @staticmethod
+    def of(corpus: list[tuple[dict, str]]) -> Known:
+        known = Known({}, {})
+        for e, _ in corpus:
+            if "rhythmic" in e:
+                lines = clauses(LINE_BREAK.join(p for p in e.get("paragraphs") or [] if isinstance(p, str)))
+                known.tunes.setdefault(tune(e["rhythmic"]), set()).add(tuple(len(c) for c in lines))
+                if lines:
+                    known.authors.setdefault(lines[0], set()).add(e.get("author") or "")
+        return known
+
+
+def tune(title: str) -> str:
+    return re.split(r"[·・]", title)[0]
+
+
+def audit(poems: list[Poem], known: Known) -> list[str]:
+    """Faults of the default library, one message each: lost characters (a line shorter than its
+    siblings or than the known forms of its tune, a name cut short), names that are no author's,
+    copies of one poem, variant characters, and commentary that writes the poem otherwise."""
+    problems = []
+    for p in poems:
+        what = f"{p.title} ({p.author})"
+        if short_line(p, known.tunes):
+            problems.append(f"{what}: a line shorter than its form (characters lost?)")
+        if name_cut_short(p, known.authors):
+            problems.append(f"{what}: the author's name is cut short")
+        if NOT_AN_AUTHOR.match(p.author):
+            problems.append(f"{what}: '{p.author}' is no author's name")
+        texts = (p.title, p.author, *p.paragraphs, p.yiwen, p.zhushi, p.shangxi)
+        variants = sorted({c for t in texts for c in t if standard(c) != c})
+        if variants:
+            problems.append(f"{what}: variant characters {''.join(variants)}")
+        problems += [f"{what}: commentary {m}" for m in commentary_faults(p)]
+    for later, first in copies(poems).items():
+        p, q = poems[later], poems[first]
+        problems.append(f"{p.title} ({p.author}) copies {q.title} ({q.author})")
+    return problems
+
+
+def name_cut_short(p: Poem, authors: dict[str, set[str]]) -> bool:
+    """A one-character name, or a ci whose copy in the corpus has a longer name beginning with ours."""
+    opening = next(iter(clauses(LINE_BREAK.join(p.paragraphs))), "")
+    longer = [a for a in authors.get(opening, set()) if p.ci and a.startswith(p.author) and a != p.author]
+    return len(p.author) == 1 or bool(longer)
+
+
+def short_line(p: Poem, tunes: dict[str, set[tuple[int, ...]]]) -> bool:
+    """A regular poem with one line shorter than all the others, or a ci one or two lines short
+    of a known form of its tune that it does not have itself."""
+    lengths = [len(c) for c in clauses(LINE_BREAK.join(p.paragraphs))]
+    if not p.ci:
+        usual = max(set(lengths), key=lengths.count, default=0)
+        others = [n for n in lengths if n != usual]
+        return len(lengths) >= 4 and usual in (5, 7) and len(others) == 1 and others[0] < usual
+    forms = tunes.get(tune(p.title), set())
+    return tuple(lengths) not in forms and any(cut_from(lengths, form) for form in forms)
+
+
+def cut_from(lengths: list[int], form: tuple[int, ...]) -> bool:
+    """Whether lengths is the form with a run of characters lost in one or two of its clauses."""
+    cut = [f - n for n, f in zip(lengths, form) if n != f]
+    return len(lengths) == len(form) and 0 < len(cut) <= 2 and all(0 < d <= LOST_RUN for d in cut)
+
+
+def commentary_faults(p: Poem) -> list[str]:
+    """A note on a word that the text does not have (its characters in order, a few apart at most),
+    and a translation that quotes three characters of the text in the other of an INTERCHANGED pair."""
+    text = bare(p.title + "".join(p.paragraphs))
+    faults = []
+    for line in p.zhushi.splitlines():
+        head = bare(line.split("：")[0])
+        if "：" in line and head and not re.search(f".{{0,{len(head)}}}".join(map(re.escape, head)), text):
+            faults.append(f"explains '{head}', which the text does not have")
+    grams = {text[i : i + 3] for i in range(len(text) - 2)}
+    for pair in INTERCHANGED:
+        for a, b in (pair, pair[::-1]):
+            quoted = [(g, g.replace(a, b)) for g in sorted(grams) if a in g]
+            faults += [f"translation writes '{q}' for the text's '{g}'" for g, q in quoted if q in p.yiwen]
+    return faults
 
 
 # ---------------------------------------------------------------- database
@@ -505,18 +750,30 @@ def load_intros(dist: Path) -> dict[tuple[str, str], str]:
     return intros
 
 
-def prepare(poems: list[Poem], near: bool = False) -> list[Poem]:
+def prepare(poems: list[Poem]) -> list[Poem]:
     simplify(poems)
     for p in poems:
         clean(p)
-    return dedupe(poems, near)
+    return dedupe(poems)
 
 
 def build_default(dist: Path, poems_dir: Path) -> list[Poem]:
+    """The default library, checked: a fault of the package that our repairs do not mend stops the build."""
     corpus = full_corpus(dist)
-    library = prepare(children_collections(dist) + school_poems(corpus), near=True)
-    library = dedupe(library + picked_poems(read_picks(poems_dir / "picks.txt"), corpus), near=True)
-    return apply_commentary(library, read_commentary(poems_dir))
+    names = corpus_names(corpus)
+    collected = children_collections(dist, corpus) + school_poems(corpus)
+    attribute(collected, corpus)
+    library = prepare(collected)
+    for p in library:
+        if p.ci:
+            p.author = LOST_NAMES.get(p.author, p.author)
+    library = dedupe(library + picked_poems(read_picks(poems_dir / "picks.txt"), corpus, names))
+    apply_readings(library, read_readings(poems_dir / "readings.txt"))
+    library = drop_copies(apply_commentary(library, read_commentary(poems_dir)))
+    problems = audit(library, Known.of(corpus))
+    if problems:
+        raise BuildError(f"{len(problems)} faults in the default library:\n  " + "\n  ".join(problems))
+    return library
 
 
 def build(out: Path, dist: Path, full: bool, poems_dir: Path = POEMS_DIR) -> dict:
@@ -672,6 +929,8 @@ class SelfTest(__import__("unittest").TestCase):
             "commentary_04.txt": ("前言\n" + header, "commentary_04.txt:1"),
             "commentary_05.txt": ("== 静夜思 | 李白\n", "expected"),
             "commentary_06.txt": (COMMENTARY, "already commented"),
+            "readings.txt": (header + "白日依山尽，黄河入海流。\n", "is not the poem it names"),
+            "commentary_07.txt": ("== 春眠 | 孟浩然 | 春眠不觉晓\n【译文】\n甲\n【注释】\n疑：好像，这里写作“疎”。\n【赏析】\n丙\n", "variant characters 疎"),
         }
         for name, (text, message) in cases.items():
             with self.subTest(name):
@@ -682,6 +941,59 @@ class SelfTest(__import__("unittest").TestCase):
                 path.unlink()
                 self.assertFalse(self.out.exists())
                 self.assertEqual(list(self.root.glob("*.tmp")), [])
+
+    def test_package_faults_are_mended(self):
+        """Lost characters, non-authors, copies under other titles, variants and school readings."""
+        ci = {"rhythmic": "蝶戀花", "paragraphs": ["欲減羅衣寒未去。", "不卷珠簾，人在深深處。"]}
+        write_json(self.dist / "songci" / "宋词三百首.json", [dict(ci, author="趙令", paragraphs=["欲減衣寒未去。", "不卷珠簾，人在深處。"])])
+        write_json(self.dist / "songci" / "ci.song.0.json", [dict(ci, author="趙令畤"), dict(ci, rhythmic="又一曲", author="趙令")])
+        guan = {"title": "登鸛雀樓", "author": "王之渙", "paragraphs": ["白日依山盡，黃河入海流。", "欲窮千里目，更上一層樓。"]}
+        school = ["小学古诗"]
+        wang = "不知何處吹蘆管，一夜征人盡望鄉。"
+        write_json(
+            self.dist / "quantangshi" / "poet.tang.1000.json",
+            [
+                dict(guan, tags=school),
+                dict(guan, title="登樓", author="朱斌", tags=school),
+                {"title": "婆羅門", "author": "楊敬述進", "tags": school, "paragraphs": ["迴樂峰前沙似雪，受降城外月如霜。", wang]},
+                {"title": "夜上受降城聞笛", "author": "李益", "paragraphs": ["回樂峰前沙似雪，受降城下月如霜。", wang]},
+                {"title": "蓋羅縫", "author": "不詳", "tags": school, "paragraphs": ["春來疎雨細，花落小橋西。"]},
+            ],
+        )
+        (self.poems_dir / "readings.txt").write_text("== 受降城 | 李益 | 回乐峰前\n回乐烽前沙似雪，受降城外月如霜。\n不知何处吹芦管，一夜征人尽望乡。\n", encoding="utf-8")
+        build(self.out, self.dist, False, self.poems_dir)
+        rows = self.rows("select d_title, d_name, d_content from t_shici s join t_author a on a.id = fk_author_id")
+        self.assertIn(("蝶恋花", "赵令畤", "欲减罗衣寒未去。#不卷珠帘，人在深深处。"), rows)
+        self.assertIn(("受降城", "李益", "回乐烽前沙似雪，受降城外月如霜。#不知何处吹芦管，一夜征人尽望乡。"), rows)
+        self.assertIn(("盖罗缝", "佚名", "春来疏雨细，花落小桥西。"), rows)
+        self.assertEqual([r[:2] for r in rows if "白日依山尽" in r[2]], [("登鹳雀楼", "王之涣")])
+
+    def test_checks_name_each_fault_of_the_library(self):
+        known = Known({"贺新郎": {(5, 3, 4)}}, {"绿树听鹈鴂": {"辛弃疾"}, "欲减罗衣寒未去": {"赵令畤"}})
+        jing = Poem("静夜思", "李白", "唐", ["床前明月光，疑是地上霜。", "举头望明月，低头思故乡。"])
+        tui = Poem("推敲", "贾岛", "唐", ["鸟宿池边树，僧敲月下门。", "过桥分野色，移石动云根。"])
+
+        def commented(yiwen: str, zhushi: str) -> Poem:
+            return Poem("过零丁洋", "文天祥", "宋", ["皇恐滩头说皇恐，零丁洋里叹零丁。"], yiwen=yiwen, zhushi=zhushi)
+
+        cases = {
+            "a short line": ([Poem("静夜思", "李白", "唐", ["床前明月光，疑是地上霜。", "举头望月，低头思故乡。"])], "shorter"),
+            "a short ci line": ([Poem("贺新郎", "辛弃疾", "宋", ["绿树听鹈。", "更那堪、鹧鸪声住。"], ci=True)], "shorter"),
+            "a cut name": ([Poem("蝶恋花", "赵令", "宋", ["欲减罗衣寒未去。"], ci=True)], "cut short"),
+            "a one-character name": ([dataclasses.replace(tui, author="韩")], "cut short"),
+            "unknown": ([dataclasses.replace(tui, author="不详")], "no author's"),
+            "presented by": ([dataclasses.replace(tui, author="杨敬述进")], "no author's"),
+            "a copy": ([jing, dataclasses.replace(jing, title="夜思", author="佚名")], "夜思 (佚名) copies 静夜思"),
+            "a variant": ([dataclasses.replace(tui, paragraphs=["鸟宿池边树，僧敲月下门。", "过桥分野色，移石动云根疎。"])], "variant characters 疎"),
+            "a note on another text": ([commented("心里害怕。", "惶恐：害怕。")], "explains '惶恐'"),
+            "a translation's other writing": ([commented("想起惶恐滩。", "零丁洋：在今广东。")], "writes '惶恐滩'"),
+        }
+        self.assertEqual(audit([jing, tui, commented("想起皇恐滩。", "皇恐：害怕。")], known), [])
+        for name, (poems, message) in cases.items():
+            with self.subTest(name):
+                problems = audit(poems, known)
+                self.assertEqual(len(problems), 1, problems)
+                self.assertIn(message, problems[0])
 
     def test_missing_pick_and_broken_package_fail(self):
         (self.poems_dir / "picks.txt").write_text("无题 | 无人 | 没有这句\n", encoding="utf-8")
