@@ -433,7 +433,8 @@ class Ref:
     fragment: str
 
     def matches(self, p: Poem) -> bool:
-        return p.author == self.author and bare(self.fragment) in bare("".join(p.paragraphs))
+        """Variant characters in the fragment match their standard forms in the library."""
+        return p.author == self.author and bare(standard(self.fragment)) in bare("".join(p.paragraphs))
 
 
 def parse_ref(header: str, where: str) -> Ref:
