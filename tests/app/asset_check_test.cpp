@@ -271,7 +271,8 @@ TEST(AssetCheck, EveryStoryHasAllItsKeysAndOneSyllablePerTitleCharacter) {
         std::vector<const char*> fields;
     };
     for (const Collection& c :
-         {Collection{"game631", 36, {"title", "py", "jieshi", "yuanwen", "zhushi", "gushi"}},
+         {Collection{
+              "game631", 36, {"title", "py", "jieshi", "yuanwen", "zhushi", "gushi", "story"}},
           Collection{"game632", 24, {"title", "py", "jianjie"}}}) {
         for (int id = 1; id <= c.count; ++id) {
             std::string key = std::string(c.name) + "_" + std::to_string(id) + "_";

@@ -42,6 +42,7 @@ HEADER_RE = re.compile(r"\[(\d+)\]")
 SYLLABLE_RE = re.compile(r"[a-zāáǎàēéěèīíǐìōóǒòūúǔùǖǘǚǜü]+")
 HAN_RE = re.compile(r"[\u3400-\u9fff]")  # three UTF-8 bytes each, as the title row cuts them
 CODE_SUM = "{guardian_code_sum}"
+SENTENCE_ENDS = ("。", "！", "？")
 
 
 class SourceError(Exception):
@@ -56,16 +57,20 @@ class Collection:
     title_lengths: tuple
     headings: dict = field(default_factory=dict)  # field -> narrator's lead-in
     single_lines: dict = field(default_factory=dict)  # field -> most characters, one line only
+    lengths: dict = field(default_factory=dict)  # field -> (fewest, most) Chinese characters
 
 
 COLLECTIONS = [
-    Collection("game631", 36, ["title", "py", "jieshi", "yuanwen", "zhushi", "gushi"], (3, 4),
+    Collection("game631", 36, ["title", "py", "jieshi", "yuanwen", "zhushi", "gushi", "story"],
+               (3, 4),
                {"jieshi": "释义", "yuanwen": "原文", "gushi": "故事"},
                # the player wraps the explanation and the classical text at 19 characters a
                # line and shows four and three lines of them before the next heading bar; the
                # story line is one label centred on the player bar, between the play-mode button
                # and the time label of the same row: ten characters leave a gap at every size
-               {"jieshi": 72, "yuanwen": 54, "gushi": 10}),
+               {"jieshi": 72, "yuanwen": 54, "gushi": 10},
+               # the story told after the caption that names it: a few minutes of listening
+               {"story": (300, 500)}),
     Collection("game632", 24, ["title", "py", "jianjie"], (4,)),
 ]
 
@@ -219,6 +224,12 @@ def check_story(story, coll):
         if "||" in text or "\n" in text or len(text) > most:
             raise SourceError(f"{story.places[f]}: key '{coll.name}_{story.number}_{f}': "
                               f"must be one line of at most {most} characters")
+    for f, (fewest, most) in coll.lengths.items():
+        count = len(HAN_RE.findall("".join(story.values[f])))
+        if not fewest <= count <= most:
+            raise SourceError(f"{story.places[f]}: key '{coll.name}_{story.number}_{f}': "
+                              f"the {f} of '{title}' has {count} Chinese characters, "
+                              f"expected {fewest} to {most}")
 
 
 def add_collection(path, coll, table):
@@ -240,15 +251,17 @@ def add_collection(path, coll, table):
 
 
 def narration(story, coll):
-    """The text a narrator reads: the title, then each text field after its lead-in."""
-    parts = [story.values["title"][0] + "。"]
+    """The text a narrator reads: the title, then each text field in source order after its
+    lead-in, each ending a sentence so that the voice pauses before the next one (a stratagem's
+    story line names the story that follows it)."""
+    parts = [story.values["title"][0]]
     for f in coll.fields:
         if f in ("title", "py", "zhushi"):
             continue
         text = "\n".join(story.values[f])
         lead = coll.headings.get(f)
         parts.append(f"{lead}：{text}" if lead else text)
-    return "\n".join(parts)
+    return "\n".join(p if p.endswith(SENTENCE_ENDS) else p + "。" for p in parts)
 
 
 def build(src, collections=COLLECTIONS, code_sum=27):
@@ -305,31 +318,38 @@ def selftest():
     import plistlib
     import shutil
 
-    tiny = [Collection("game631", 2, ["title", "py", "gushi"], (3, 4), {}, {"gushi": 26}),
+    tiny = [Collection("game631", 2, ["title", "py", "gushi", "story"], (3, 4), {"gushi": "故事"},
+                       {"gushi": 26}, {"story": (4, 12)}),
             Collection("game632", 1, ["title", "py", "jianjie"], (4,))]
     good = {
         "ui.txt": "# captions\nloading = 加载中 & <请稍候>\nparent_verify_tip1 = 和为{guardian_code_sum}\n"
                   "two_lines = 第一行\\n第二行\n",
-        "game631.txt": "[1]\ntitle = 瞒天过海\npy = mán tiān guò hǎi\ngushi = 一句话。\n"
-                       "[2]\ntitle = 空城计\npy = kōng chéng jì\ngushi = 又一句。\n",
+        "game631.txt": "[1]\ntitle = 瞒天过海\npy = mán tiān guò hǎi\ngushi = 一句话\n"
+                       "story =\n    从前有座山。\n    山里有座庙。\n"
+                       "[2]\ntitle = 空城计\npy = kōng chéng jì\ngushi = 又一句。\nstory = 又一个故事。\n",
         "game632.txt": "[1]\ntitle = 孝感动天\npy = xiào gǎn dòng tiān\njianjie =\n"
                        "    第一段。\n    第二段。\n",
     }
     cases = [  # (file, text replaced, replacement, expected part of the message)
         ("ui.txt", "two_lines", "loading", "ui.txt:4: duplicate key 'loading' (first defined at ui.txt:2)"),
-        ("game631.txt", "gushi = 又一句。", "title = 再来", "game631.txt:8: duplicate key 'game631_2_title'"),
-        ("game631.txt", "[2]", "[1]", "game631.txt:5: duplicate story [1]"),
+        ("game631.txt", "gushi = 又一句。", "title = 再来", "game631.txt:11: duplicate key 'game631_2_title'"),
+        ("game631.txt", "[2]", "[1]", "game631.txt:8: duplicate story [1]"),
         ("ui.txt", "loading =", "loading:", "ui.txt:2: malformed line"),
         ("ui.txt", "two_lines", "Two-Lines", "ui.txt:4: malformed line"),
-        ("game631.txt", "gushi = 又一句。\n", "", "game631.txt:5: story 2 has no 'gushi' (key game631_2_gushi)"),
+        ("game631.txt", "gushi = 又一句。\n", "", "game631.txt:8: story 2 has no 'gushi' (key game631_2_gushi)"),
         ("game632.txt", "    第一段。\n    第二段。\n", "", "story 1 has no 'jianjie' (key game632_1_jianjie)"),
-        ("game631.txt", "kōng chéng jì", "kōng chéng", "game631.txt:7: key 'game631_2_py': pinyin has 2 syllables but the title '空城计' has 3"),
+        ("game631.txt", "kōng chéng jì", "kōng chéng", "game631.txt:10: key 'game631_2_py': pinyin has 2 syllables but the title '空城计' has 3"),
         ("game632.txt", "xiào gǎn dòng tiān", "xiào  gǎn dòng tiān", "key 'game632_1_py': pinyin"),
         ("game632.txt", "孝感动天", "孝感天", "key 'game632_1_title': title '孝感天' has 3 characters"),
-        ("game631.txt", "[2]\ntitle = 空城计\npy = kōng chéng jì\ngushi = 又一句。\n", "", "stories missing: 2"),
+        ("game631.txt", "[2]\ntitle = 空城计\npy = kōng chéng jì\ngushi = 又一句。\nstory = 又一个故事。\n", "",
+         "stories missing: 2"),
         ("game631.txt", "[2]", "[3]", "story [3] is outside 1..2"),
-        ("game631.txt", "gushi = 一句话。", "gushi = 一句话。\nmoral = 多余", "unknown field 'moral' (key game631_1_moral)"),
-        ("game631.txt", "一句话。", "很长" * 14, "at most 26 characters"),
+        ("game631.txt", "gushi = 一句话", "gushi = 一句话\nmoral = 多余", "unknown field 'moral' (key game631_1_moral)"),
+        ("game631.txt", "一句话", "很长" * 14, "at most 26 characters"),
+        ("game631.txt", "story = 又一个故事。\n", "", "story 2 has no 'story' (key game631_2_story)"),
+        ("game631.txt", "又一个故事。", "短，", "game631.txt:12: key 'game631_2_story': the story of "
+         "'空城计' has 1 Chinese characters, expected 4 to 12"),
+        ("game631.txt", "又一个故事。", "长" * 13, "key 'game631_2_story': the story of '空城计' has 13"),
         ("ui.txt", "第一行", "第一\\t行", "unknown escape"),
         ("ui.txt", "# captions\n", "  stray = x\n", "ui.txt:1: malformed line"),
     ]
@@ -348,7 +368,7 @@ def selftest():
         table = plistlib.loads(plist_text(entries).encode("utf-8"))
         expect = {"loading": "加载中 & <请稍候>", "parent_verify_tip1": "和为31",
                   "two_lines": "第一行\n第二行", "game632_1_jianjie": "第一段。||第二段。",
-                  "game631_2_py": "kōng chéng jì"}
+                  "game631_2_py": "kōng chéng jì", "game631_1_story": "从前有座山。||山里有座庙。"}
         for k, v in expect.items():
             if table.get(k) != v:
                 failures.append(f"good sources: {k} = {table.get(k)!r}, expected {v!r}")
@@ -357,6 +377,8 @@ def selftest():
             failures.append(f"good sources: readings {readings!r}")
         elif readings[2]["reading"] != "孝感动天。\n第一段。\n第二段。":
             failures.append(f"good sources: reading {readings[2]['reading']!r}")
+        elif readings[0]["reading"] != "瞒天过海。\n故事：一句话。\n从前有座山。\n山里有座庙。":
+            failures.append(f"good sources: reading {readings[0]['reading']!r}")
 
         for name, old, new, expected in cases:
             if old not in good[name]:
