@@ -88,17 +88,12 @@ void Game630DetailSence::buildElements() {
     string_replace(poem_.content, "#", "\n\n");
     addTitle();
     addText(poem_.name, 50, 49, 78);
-    auto poemArea =
+    poemText_ =
         addTextArea(kPoemView, kPoemContent, 7.5f, 47, 49, {820, 1600}, plat::HAlign::Center);
-    poemArea_ = poemArea.view;
-    poemLabel_ = poemArea.label;
-    poemLabel_->setString(poem_.content);
+    showText(poemText_, poem_.content);
     auto* upper = addPicture("game630_detail_line.png", 50.5f, 46, 1);
     plat::fit::scale(*upper, win_, 0.82f, 0.1f);
-    auto tabArea =
-        addTextArea(kTabView, kTabContent, 10.5f, 21, 36, {760, 6000}, plat::HAlign::Left);
-    tabArea_ = tabArea.view;
-    tabLabel_ = tabArea.label;
+    tabText_ = addTextArea(kTabView, kTabContent, 10.5f, 21, 36, {760, 6000}, plat::HAlign::Left);
     addTabs();
     auto* lower = addPicture("game630_detail_line.png", 50.5f, 15.5f, 1);
     plat::fit::scale(*lower, win_, 0.85f, 0.1f);
@@ -152,7 +147,21 @@ Game630DetailSence::TextArea Game630DetailSence::addTextArea(plat::Size view, pl
     label->setPosition(contentSize.width / 2, contentSize.height / 2);
     plat::fit::scale(*label, win_, 0.5f);
     area->setContentOffset({0, viewSize.height - contentSize.height});
-    return {area, label};
+    return {area, label, contentSize.height};
+}
+
+// Shows `text` from its top in a content as tall as the text needs (never shorter than the
+// artwork's), so that the longest poem or note scrolls to its end.
+void Game630DetailSence::showText(const TextArea& area, const std::string& text) {
+    area.label->setString(text);
+    const float scale = area.label->scaleY();
+    const float width = area.view->getInnerContainer()->contentSize().width;
+    const float lineGap = area.label->fontSize() * scale;
+    const float height = std::max(area.minHeight, area.label->textSize().height * scale + lineGap);
+    area.view->setInnerContainerSize({width, height});
+    area.label->setDimensions({area.label->dimensions().width, height / scale});
+    area.label->setPosition(width / 2, height / 2);
+    area.view->setContentOffset({0, area.view->viewSize().height - height});
 }
 
 void Game630DetailSence::addTabs() {
@@ -180,10 +189,7 @@ void Game630DetailSence::selectTab(int tab) {
 
 void Game630DetailSence::updateDesLabel(int tab) {
     const std::string* texts[kTabs] = {&poem_.yiwen, &poem_.zhushi, &poem_.shangxi, &poem_.jianjie};
-    tabLabel_->setString("\n" + (tab >= 1 && tab <= kTabs ? *texts[tab - 1] : std::string()));
-    const float view = kTabView.height * win_.height / plat::fit::kFrame.height;
-    const float content = kTabContent.height * win_.height / plat::fit::kFrame.height;
-    tabArea_->setContentOffset({0, view - content});
+    showText(tabText_, "\n" + (tab >= 1 && tab <= kTabs ? *texts[tab - 1] : std::string()));
 }
 
 void Game630DetailSence::addPlayerBar() {

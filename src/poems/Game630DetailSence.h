@@ -50,9 +50,10 @@ class Game630DetailSence : public BaseSence {
     static void string_replace(std::string& text, const std::string& from, const std::string& to);
 
     VoicePlayer& voice() { return *voice_; }
-    plat::Label* poemLabel() const { return poemLabel_; }
-    plat::Label* tabLabel() const { return tabLabel_; }
-    plat::ScrollView* tabArea() const { return tabArea_; }
+    plat::Label* poemLabel() const { return poemText_.label; }
+    plat::Label* tabLabel() const { return tabText_.label; }
+    plat::ScrollView* poemArea() const { return poemText_.view; }
+    plat::ScrollView* tabArea() const { return tabText_.view; }
 
   protected:
     void buildElements() override;
@@ -65,14 +66,16 @@ class Game630DetailSence : public BaseSence {
         std::string filename, title, name, content, yiwen, zhushi, shangxi, jianjie;
     };
     struct TextArea {
-        plat::ScrollView* view;
-        plat::Label* label;
+        plat::ScrollView* view = nullptr;
+        plat::Label* label = nullptr;
+        float minHeight = 0;  // the artwork's content height, in window pixels
     };
     void loadPoem();
     void addTitle();
     plat::Label* addText(const std::string& s, float size, float px, float py);
     TextArea addTextArea(plat::Size view, plat::Size content, float px, float py, float fontSize,
                          plat::Size box, plat::HAlign h);
+    void showText(const TextArea& area, const std::string& text);
     void addTabs();
     void selectTab(int tab);
     void addPlayerBar();
@@ -85,10 +88,7 @@ class Game630DetailSence : public BaseSence {
 
     ResourcesDbSqliteManager db_;
     Poem poem_;
-    plat::Label* poemLabel_ = nullptr;
-    plat::Label* tabLabel_ = nullptr;
-    plat::ScrollView* poemArea_ = nullptr;
-    plat::ScrollView* tabArea_ = nullptr;
+    TextArea poemText_, tabText_;
     plat::Button* tabs_[kTabs] = {};
     SliderEx* slider_ = nullptr;
     plat::Label* timeLabel_ = nullptr;

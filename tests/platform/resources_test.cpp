@@ -125,8 +125,12 @@ TEST(Labels, WrapCjkAndLatinInsideTheBox) {
     EXPECT_EQ(Label::create("字字字字", "Arial", 20, {fourChars + 2, 100})->lineCount(), 1);
     EXPECT_EQ(Label::create("    字字字字", "Arial", 20, {fourChars + 2, 100})->lineCount(), 2)
         << "a paragraph's indent is kept and takes room";
-    EXPECT_EQ(Label::create("字字字字。", "Arial", 20, {fourChars + 2, 100})->lineCount(), 1)
-        << "closing punctuation hangs instead of starting a line";
+    // A closing mark that does not fit takes the character before it to the next line, so that
+    // it neither starts a line nor reaches past the box; with nothing to take along it hangs.
+    for (const char* text : {"字字字字。", "字字字字。”", "字字字字。字"})
+        EXPECT_EQ(Label::create(text, "Arial", 20, {fourChars + 2, 100})->lineCount(), 2) << text;
+    float oneChar = fourChars / 4;
+    EXPECT_EQ(Label::create("字。", "Arial", 20, {oneChar + 2, 100})->lineCount(), 1);
     auto paragraphs = Label::create("a\n\nb", "Arial", 20);
     EXPECT_EQ(paragraphs->lineCount(), 3) << "an empty line between paragraphs stays";
 }

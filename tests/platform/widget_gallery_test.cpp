@@ -3,57 +3,17 @@
 
 #include <array>
 
+#include "support/shot.h"
 #include "widget_gallery.h"
 #include "widget_support.h"
 
 using namespace plat;
 using plimo::test::SceneHarness;
+using plimo::test::Shot;
 using plimo::test::TempDir;
 using plimo::test::WidgetGallery;
 
 namespace {
-
-// Pixels of a saved screenshot, addressed in window coordinates (origin bottom-left).
-class Shot {
-  public:
-    explicit Shot(const std::string& path) : s_(IMG_Load(path.c_str())) {
-        if (s_) conv_ = SDL_ConvertSurfaceFormat(s_, SDL_PIXELFORMAT_RGBA32, 0);
-    }
-    ~Shot() {
-        SDL_FreeSurface(conv_);
-        SDL_FreeSurface(s_);
-    }
-    bool ok() const { return conv_ != nullptr; }
-    Color4B at(int x, int y) const {
-        auto* row = static_cast<uint8_t*>(conv_->pixels) + (conv_->h - 1 - y) * conv_->pitch;
-        uint8_t* p = row + 4 * x;
-        return {p[0], p[1], p[2], p[3]};
-    }
-    // Whether the colour is within `tol` of the expected one on every channel.
-    bool near(int x, int y, Color4B want, int tol = 12) const {
-        Color4B c = at(x, y);
-        return std::abs(c.r - want.r) <= tol && std::abs(c.g - want.g) <= tol &&
-               std::abs(c.b - want.b) <= tol;
-    }
-    // Number of pixels in the rectangle whose colour is not within `tol` of `want`.
-    int pixelsOtherThan(int x0, int y0, int x1, int y1, Color4B want) const {
-        int n = 0;
-        for (int y = std::max(0, y0); y < std::min(conv_->h, y1); ++y)
-            for (int x = std::max(0, x0); x < std::min(conv_->w, x1); ++x) n += !near(x, y, want);
-        return n;
-    }
-    // Number of pixels in the rectangle whose mean channel is below `level` (text on light ground).
-    int darkPixels(int x0, int y0, int x1, int y1, int level = 100) const {
-        int n = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) n += at(x, y).r + at(x, y).g + at(x, y).b < 3 * level;
-        return n;
-    }
-
-  private:
-    SDL_Surface* s_;
-    SDL_Surface* conv_ = nullptr;
-};
 
 constexpr Color4B kWhite{255, 255, 255, 255}, kGreen{0, 200, 0, 255}, kGrey{120, 120, 120, 255},
     kBlue{0, 0, 230, 255}, kOrange{240, 160, 40, 255}, kBorder{60, 30, 0, 255},

@@ -12,6 +12,7 @@
 #include "poem_fixture.h"
 #include "poems/Game630DetailSence.h"
 #include "poems/Game630SearchSence.h"
+#include "support/shot.h"
 
 namespace plimo::test {
 namespace {
@@ -54,6 +55,41 @@ TEST_F(DetailScene, ShowsThePoemWithEachHashAsABlankLineAndTheTranslationFirst) 
     auto voices = h_.trace("voice");
     ASSERT_FALSE(voices.empty());
     EXPECT_EQ(voices.front().get("file"), "gushici/jys.mp3");
+}
+
+// A poem of any length scrolls to its last line, at both window sizes; so does a long note.
+TEST(DetailSceneLongTexts, TheTextAreasAreAsTallAsTheirTexts) {
+    std::string poem, note;
+    for (int i = 1; i <= 400; ++i) poem += "第" + std::to_string(i) + "句诗长长的一句#";
+    poem += "最后一句";
+    for (int i = 0; i < 300; ++i) note += "很长很长的一段注释。";
+    for (plat::Size size : {plat::Size{480, 800}, plat::Size{720, 1280}}) {
+        SCOPED_TRACE(size.height);
+        SoundSwitch sound{true};
+        SceneHarness h(HarnessOptions{size, PLIMO_TEST_ASSETS});
+        writePoemDb(poemDbPath(), kAuthors, {{1, "长诗", 101, poem, "long", note, "注", "赏"}});
+        h.run(Game630DetailSence::createScene(1));
+        auto* d = h.running<Game630DetailSence>();
+        ASSERT_NE(d, nullptr);
+        for (auto [area, label] :
+             {std::pair{d->poemArea(), d->poemLabel()}, std::pair{d->tabArea(), d->tabLabel()}}) {
+            EXPECT_GE(area->innerContainerSize().height,
+                      label->textSize().height * label->scaleY());
+        }
+        // Scrolled to the end, the last line is drawn at the bottom of the poem's view.
+        plat::ScrollView* area = d->poemArea();
+        area->setContentOffset(area->minContainerOffset());
+        TempDir dir;
+        h.frames(1);
+        ASSERT_TRUE(h.shot(dir / "end.png"));
+        Shot shot(dir / "end.png");
+        ASSERT_TRUE(shot.ok());
+        plat::Rect view = area->worldBoundingBox();
+        EXPECT_GT(shot.darkPixels(static_cast<int>(view.minX()), static_cast<int>(view.minY()),
+                                  static_cast<int>(view.maxX()), static_cast<int>(view.midY())),
+                  50)
+            << "text at the bottom of the view";
+    }
 }
 
 TEST_F(DetailScene, TitleSizeFollowsItsByteLength) {

@@ -80,15 +80,29 @@ std::vector<std::string> wrap(const Face& f, const std::string& text, int maxWid
                 }
             };
             size_t before = lines.size();
+            // Where the current line's last piece that is no closing mark starts: a closing mark
+            // that does not fit takes that piece down with it, so that no line starts with one
+            // and none reaches past the box.
+            size_t carryFrom = 0;
             // Spaces that start a paragraph (indents) stay; those at a wrap are dropped.
             bool wrapped = false;
             for (const std::string& p : pieces(utf8::decode(para))) {
                 if (wrapped && line.empty() && p == " ") continue;
-                if (!line.empty() && !isClosingMark(p) && f.width(line + p) > maxWidth) {
+                const bool closing = isClosingMark(p);
+                if (!line.empty() && f.width(line + p) > maxWidth) {
+                    if (closing && carryFrom == 0) {  // nothing to carry: the mark hangs
+                        line += p;
+                        continue;
+                    }
+                    std::string carried = closing ? line.substr(carryFrom) : std::string();
+                    line.resize(line.size() - carried.size());
                     pushLine();
+                    line = std::move(carried);
+                    carryFrom = 0;
                     wrapped = true;
                     if (p == " ") continue;
                 }
+                if (!closing) carryFrom = line.size();
                 if (line.empty() && utf8::length(p) > 1 && f.width(p) > maxWidth)
                     appendSplit(p);
                 else
@@ -156,6 +170,11 @@ int Label::lineCount() {
     return lines_;
 }
 
+Size Label::textSize() {
+    layout();
+    return textSize_;
+}
+
 // Measures at the nominal font size: the content size is the box when one is set, else the text's.
 void Label::layout() {
     if (!Engine::exists()) return;
@@ -164,27 +183,24 @@ void Label::layout() {
     TTF_Font* font = fonts.font(font_, px);
     if (!font) {
         lines_ = 0;
+        textSize_ = {};
         setContentSize(dims_);
         return;
     }
     Face f{fonts, font, px};
     auto lines = wrap(f, text_, static_cast<int>(dims_.width));
     lines_ = text_.empty() ? 0 : static_cast<int>(lines.size());
-    if (dims_.width > 0 || dims_.height > 0) {
-        setContentSize(dims_);
-        return;
-    }
     int w = 0;
     for (auto& l : lines) w = std::max(w, f.width(l));
     float h = text_.empty() ? 0.f : static_cast<float>(TTF_FontLineSkip(font) * lines.size());
-    setContentSize({static_cast<float>(w), h});
+    textSize_ = {static_cast<float>(w), h};
+    setContentSize(dims_.width > 0 || dims_.height > 0 ? dims_ : textSize_);
 }
 
-// Renders the text into one texture at `scale` window pixels per node unit, white, so that the
-// colour and opacity apply as a tint when drawn.
-void Label::rasterise(Renderer& r, float scale) {
-    raster_.reset();
-    rasterScale_ = scale;
+// Lays the text out at `scale` window pixels per node unit; bands are rendered as they are drawn.
+void Label::layoutRaster(float scale) {
+    raster_ = Raster{};
+    raster_.scale = scale;
     dirty_ = false;
     if (text_.empty()) return;
     int px = std::max(1, static_cast<int>(std::lround(fontSize_ * scale)));
@@ -192,59 +208,86 @@ void Label::rasterise(Renderer& r, float scale) {
     TTF_Font* font = fonts.font(font_, px);
     if (!font) return;
     Face f{fonts, font, px};
-    auto lines = wrap(f, text_, static_cast<int>(std::lround(dims_.width * scale)));
-    int skip = TTF_FontLineSkip(font);
+    raster_.px = px;
+    raster_.lines = wrap(f, text_, static_cast<int>(std::lround(dims_.width * scale)));
+    raster_.skip = TTF_FontLineSkip(font);
     int textW = 0;
-    for (auto& l : lines) textW = std::max(textW, f.width(l));
-    int textH = skip * static_cast<int>(lines.size());
+    for (auto& l : raster_.lines) textW = std::max(textW, f.width(l));
+    int textH = raster_.skip * static_cast<int>(raster_.lines.size());
     int boxW = dims_.width > 0 ? static_cast<int>(std::lround(dims_.width * scale)) : textW;
     int boxH = dims_.height > 0 ? static_cast<int>(std::lround(dims_.height * scale)) : textH;
-    // Huge texts are drawn up to a bounded raster (the part a screen can show at once), so that a
-    // runaway text costs bounded memory.
-    int canvasW = std::min(std::max(boxW, textW), kMaxRasterSide);
-    int canvasH = std::min(std::max(boxH, textH), kMaxRasterSide);
-    if (canvasW <= 0 || canvasH <= 0) return;
+    // A runaway single line is drawn up to a bounded width.
+    raster_.width = std::min(std::max(boxW, textW), kMaxRasterSide);
+    raster_.height = std::max(boxH, textH);
+    raster_.top = v_ == VAlign::Top      ? 0
+                  : v_ == VAlign::Center ? (raster_.height - textH) / 2
+                                         : raster_.height - textH;
+    raster_.bands.resize(static_cast<size_t>((raster_.height + kBandHeight - 1) / kBandHeight));
+}
+
+// One band of the raster, white, so that the colour and opacity apply as a tint when drawn.
+TexturePtr Label::renderBand(Renderer& r, int band) const {
+    const Raster& ra = raster_;
+    int y0 = band * kBandHeight, rows = std::min(kBandHeight, ra.height - y0);
+    if (ra.width <= 0 || rows <= 0) return nullptr;
     SDL_Surface* canvas =
-        SDL_CreateRGBSurfaceWithFormat(0, canvasW, canvasH, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!canvas) return;
+        SDL_CreateRGBSurfaceWithFormat(0, ra.width, rows, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!canvas) return nullptr;
     SDL_FillRect(canvas, nullptr, SDL_MapRGBA(canvas->format, 255, 255, 255, 0));
-    int top = v_ == VAlign::Top      ? 0
-              : v_ == VAlign::Center ? (canvasH - textH) / 2
-                                     : canvasH - textH;
+    Fonts& fonts = Engine::current().fonts();
+    TTF_Font* font = fonts.font(font_, ra.px);
     // No glyph is narrower than a quarter of the font size: more characters than that cannot show.
-    size_t maxChars = static_cast<size_t>(canvasW / std::max(1, px / 4)) + 1;
-    for (size_t i = 0; i < lines.size() && top + static_cast<int>(i) * skip < canvasH; ++i) {
-        if (lines[i].empty()) continue;
-        std::string shown =
-            utf8::length(lines[i]) > maxChars ? utf8::firstChars(lines[i], maxChars) : lines[i];
-        SDL_Surface* ls = fonts.renderLine(font, px, shown);
+    size_t maxChars = static_cast<size_t>(ra.width / std::max(1, ra.px / 4)) + 1;
+    int first = std::max(0, (y0 - ra.top) / ra.skip - 1);
+    for (size_t i = static_cast<size_t>(first); font && i < ra.lines.size(); ++i) {
+        int y = ra.top + static_cast<int>(i) * ra.skip - y0;
+        if (y >= rows) break;
+        if (ra.lines[i].empty() || y + ra.skip <= 0) continue;
+        const std::string& line = ra.lines[i];
+        std::string shown = utf8::length(line) > maxChars ? utf8::firstChars(line, maxChars) : line;
+        SDL_Surface* ls = fonts.renderLine(font, ra.px, shown);
         if (!ls) continue;
         int x = h_ == HAlign::Left     ? 0
-                : h_ == HAlign::Center ? (canvasW - ls->w) / 2
-                                       : canvasW - ls->w;
-        SDL_Rect dst{x, top + static_cast<int>(i) * skip, ls->w, ls->h};
+                : h_ == HAlign::Center ? (ra.width - ls->w) / 2
+                                       : ra.width - ls->w;
+        SDL_Rect dst{x, y, ls->w, ls->h};
         SDL_SetSurfaceBlendMode(ls, SDL_BLENDMODE_NONE);
         SDL_BlitSurface(ls, nullptr, canvas, &dst);
         SDL_FreeSurface(ls);
     }
-    raster_ = r.makeTexture(canvas, "");
+    TexturePtr t = r.makeTexture(canvas, "");
     SDL_FreeSurface(canvas);
+    return t;
 }
 
 void Label::draw(Renderer& r, const Affine& world, float opacity) {
     float sy = std::hypot(world.c, world.d), sx = std::hypot(world.a, world.b);
     float scale = std::clamp(std::round(std::max(sx, sy) * 8.f) / 8.f, 0.125f, 8.f);
-    if (dirty_ || scale != rasterScale_) rasterise(r, scale);
-    if (!raster_) return;
+    if (dirty_ || scale != raster_.scale) layoutRaster(scale);
+    if (raster_.bands.empty()) return;
     Size cs = contentSize();
-    float w = raster_->width() / scale, h = raster_->height() / scale;
+    float w = raster_.width / scale, h = raster_.height / scale;
     // The raster is at least the box; centre any overflow the way the alignment would.
     float x = h_ == HAlign::Left ? 0 : h_ == HAlign::Center ? (cs.width - w) / 2 : cs.width - w;
     float y = v_ == VAlign::Top ? cs.height - h : v_ == VAlign::Center ? (cs.height - h) / 2 : 0;
     Color3B c = color();
-    Rect src{0, 0, static_cast<float>(raster_->width()), static_cast<float>(raster_->height())};
-    r.drawTexture(*raster_, src, {x, y, w, h}, world,
-                  {c.r, c.g, c.b, static_cast<uint8_t>(255 * opacity)});
+    Color4B tint{c.r, c.g, c.b, static_cast<uint8_t>(255 * opacity)};
+    Rect visible = r.visibleRect();
+    for (size_t i = 0; i < raster_.bands.size(); ++i) {
+        int y0 = static_cast<int>(i) * kBandHeight,
+            rows = std::min(kBandHeight, raster_.height - y0);
+        // Bands run down from the raster's top edge; node space runs up.
+        Rect dst{x, y + h - (y0 + rows) / scale, w, rows / scale};
+        TexturePtr& band = raster_.bands[i];
+        if (!world.applyToRect(dst).intersects(visible)) {
+            band.reset();
+            continue;
+        }
+        if (!band) band = renderBand(r, static_cast<int>(i));
+        if (!band) continue;
+        Rect src{0, 0, static_cast<float>(band->width()), static_cast<float>(band->height())};
+        r.drawTexture(*band, src, dst, world, tint);
+    }
 }
 
 }  // namespace plat

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/node.h"
 #include "platform/render/texture.h"
@@ -36,12 +37,27 @@ class Label : public Node {
     void setTextColor(Color3B c) { setColor(c); }
     // Number of laid-out lines (for tests and layout).
     int lineCount();
+    // The size the laid-out text takes at the nominal font size, whatever the box: a box can be
+    // fitted to it.
+    Size textSize();
 
     void draw(Renderer& r, const Affine& world, float opacity) override;
 
   private:
+    // The text laid out at one window scale, drawn in horizontal bands of at most kBandHeight
+    // pixels that are rendered when they come into view and dropped when they leave it, so a
+    // text of any length costs only what the window shows.
+    struct Raster {
+        float scale = 0;
+        int px = 0, skip = 0, top = 0, width = 0, height = 0;
+        std::vector<std::string> lines;
+        std::vector<TexturePtr> bands;
+    };
+    static constexpr int kBandHeight = 1024;
+
     void layout();
-    void rasterise(Renderer& r, float scale);
+    void layoutRaster(float scale);
+    TexturePtr renderBand(Renderer& r, int band) const;
 
     std::string text_, font_;
     float fontSize_;
@@ -50,8 +66,8 @@ class Label : public Node {
     VAlign v_;
     bool dirty_ = true;
     int lines_ = 0;
-    TexturePtr raster_;
-    float rasterScale_ = 0;
+    Size textSize_;
+    Raster raster_;
 };
 
 }  // namespace plat

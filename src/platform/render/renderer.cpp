@@ -96,6 +96,10 @@ void Renderer::pushClip(const Rect& windowRect) {
     applyClip();
 }
 
+Rect Renderer::visibleRect() const {
+    return clips_.empty() ? Rect{0, 0, outputSize().width, outputSize().height} : clips_.back();
+}
+
 void Renderer::popClip() {
     if (!clips_.empty()) clips_.pop_back();
     applyClip();

@@ -30,6 +30,8 @@ class Renderer {
     // Clipping to window rectangles; nested clips intersect.
     void pushClip(const Rect& windowRect);
     void popClip();
+    // The window rectangle that drawing reaches now: the current clip, or the whole output.
+    Rect visibleRect() const;
 
     // Creates a texture from a surface (the surface stays the caller's).
     TexturePtr makeTexture(SDL_Surface* s, const std::string& key);
