@@ -193,6 +193,9 @@ void StoryGameSence::addPlayerBar() {
     plat::textures().addImage(picture("_detail_btn_play.png"));
     bar_.next = addPictureAt(picture("_detail_btn_next.png"), c_.next, 0.8f, 0.8f);
     bar_.playMode = addPictureAt("game630_detail_btn_set.png", c_.playMode, 0.125f, 0.125f);
+    for (plat::Sprite* button :
+         {bar_.back, bar_.previous, bar_.playPause, bar_.next, bar_.playMode})
+        bar_.slider->yieldTouchesTo(*button);
     bar_.disc = add(plat::Sprite::create(picture("_detail_cd.png")));
     bar_.disc->setPosition(plat::fit::pos(win_, c_.disc.x, c_.disc.y));
     plat::fit::uniformScale(*bar_.disc, win_, c_.discScale);

@@ -202,6 +202,8 @@ void Game630DetailSence::addPlayerBar() {
     previous_ = addPicture("game630_detail_btn_prev.png", 40, 6, 0.8f);
     next_ = addPicture("game630_detail_btn_next.png", 80, 6, 0.8f);
     playMode_ = addPicture("game630_detail_btn_set.png", 91, 11, 0.125f);
+    for (plat::Sprite* button : {playPause_, back_, previous_, next_, playMode_})
+        slider_->yieldTouchesTo(*button);
     voice_ = std::make_unique<VoicePlayer>(
         VoicePlayer::Controls{slider_, timeLabel_, playPause_, kPlayPicture, kPausePicture,
                               "game630_detail_btn_play_gary.png"},

@@ -178,6 +178,23 @@ TEST_P(StoryPlayer, SeekWhilePausedMovesThePositionAndStaysPaused) {
     EXPECT_EQ(p->bar().time->string(), "00:02 / 00:04");
 }
 
+// A touch that begins on a button of the bar is the button's, even where the slider's generous
+// area reaches over the button's top edge.
+TEST_P(StoryPlayer, TheSliderLeavesTouchesOnTheButtonsToThem) {
+    auto buttons = [](StoryGameSence& p) {
+        const auto& b = p.bar();
+        return std::vector<const plat::Node*>{b.back, b.previous, b.playPause, b.next, b.playMode};
+    };
+    for (size_t i = 0; i < 5; ++i) {
+        StoryGameSence* p = open(4);
+        h_.wait(0.5);  // the duration is known, so a slider touch would seek
+        const plat::Node* button = buttons(*p)[i];
+        plat::Rect box = button->worldBoundingBox();
+        h_.tap(box.midX() / 4.8f, (box.maxY() - 1) / 8.f);
+        EXPECT_TRUE(voiceEvents(h_, "seek").empty()) << "button " << i;
+    }
+}
+
 TEST_P(StoryPlayer, ReleaseBeforeTheDurationIsKnownDoesNotSeek) {
     StoryGameSence* p = open(4);
     ASSERT_LT(p->voice().duration(), 0);  // no tick has asked for it yet

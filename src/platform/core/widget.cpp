@@ -7,6 +7,18 @@ namespace plat {
 
 Widget::Widget() = default;
 
+void Widget::yieldTouchesTo(const Node& node) { yieldTo_.push_back(node.weak_from_this()); }
+
+bool Widget::claimsAt(Vec2 world) const {
+    if (!hitTest(world)) return false;
+    for (const auto& n : yieldTo_) {
+        auto node = n.lock();
+        if (node && node->isVisibleInTree() && node->worldBoundingBox().contains(world))
+            return false;
+    }
+    return true;
+}
+
 bool Widget::hitTest(Vec2 world) const {
     if (!worldBoundingBox().contains(world)) return false;
     // A clipping ancestor hides whatever lies outside it.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "platform/core/node.h"
 #include "platform/input/touch.h"
@@ -22,6 +23,11 @@ class Widget : public Node {
     bool isTouchEnabled() const { return touchEnabled_; }
     // Parents that clip (list/scroll views) limit where their children can be hit.
     virtual bool hitTest(Vec2 world) const;
+    // Touches that begin on `node` (a picture that acts as a button beside this widget) are
+    // left to it: this widget does not claim them, however generous its own area.
+    void yieldTouchesTo(const Node& node);
+    // Whether a touch beginning at `world` is this widget's to claim.
+    bool claimsAt(Vec2 world) const;
 
     virtual bool onTouchBegan(const Touch&) { return true; }
     virtual void onTouchMoved(const Touch&) {}
@@ -35,6 +41,7 @@ class Widget : public Node {
 
   private:
     bool enabled_ = true, touchEnabled_ = false;
+    std::vector<std::weak_ptr<const Node>> yieldTo_;
 };
 
 }  // namespace plat

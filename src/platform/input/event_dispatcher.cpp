@@ -35,7 +35,7 @@ Widget* EventDispatcher::findWidget(Node* node, Vec2 p) {
     for (auto it = kids.rbegin(); it != kids.rend(); ++it)
         if (Widget* w = findWidget(it->get(), p)) return w;
     auto* w = dynamic_cast<Widget*>(node);
-    if (w && w->isTouchEnabled() && w->hitTest(p) && w->onTouchBegan(current_)) return w;
+    if (w && w->isTouchEnabled() && w->claimsAt(p) && w->onTouchBegan(current_)) return w;
     return nullptr;
 }
 
