@@ -34,7 +34,8 @@ std::string fieldError(const FormPath& path, const std::vector<Field>& fields) {
     for (size_t i = 0; same && i < fields.size(); ++i) same = fields[i].first == path.fields[i];
     if (same) return {};
     std::string expected;
-    for (std::string_view name : path.fields) expected += (expected.empty() ? "" : ", ") + std::string(name);
+    for (std::string_view name : path.fields)
+        expected += (expected.empty() ? "" : ", ") + std::string(name);
     return "this path takes the fields " + expected + ", in that order";
 }
 
@@ -64,32 +65,34 @@ Service::~Service() = default;
 
 void Service::routeForms() {
     for (const FormPath& path : formPaths()) {
-        server_->Post(exactly(path.path), [this, &path](const httplib::Request& req,
-                                                        httplib::Response& res,
-                                                        const httplib::ContentReader& read) {
-            if (req.is_multipart_form_data()) return reject(res, "the body must be form-encoded");
-            std::string body;
-            size_t length = 0;
-            read([&](const char* data, size_t n) {
-                length += n;
-                if (length <= kMaxBody) body.append(data, n);
-                return length <= kMaxDrained;
-            });
-            bool tooLong = length > kMaxBody;
-            if (tooLong) return reject(res, "the body is longer than 64 KiB");
-            auto fields = decodeForm(body);
-            if (!fields)
-                return reject(res, "the body is not a well-formed form in UTF-8");
-            if (std::string why = fieldError(path, *fields); !why.empty()) return reject(res, why);
-            std::vector<std::string> values;
-            for (auto& field : *fields) values.push_back(std::move(field.second));
-            if (!store_.record(path, values)) {
-                res.status = 500;
-                res.set_content("the submission could not be stored\n", kText);
-                return;
-            }
-            res.set_content("ok\n", kText);
-        });
+        server_->Post(exactly(path.path),
+                      [this, &path](const httplib::Request& req, httplib::Response& res,
+                                    const httplib::ContentReader& read) {
+                          if (req.is_multipart_form_data())
+                              return reject(res, "the body must be form-encoded");
+                          std::string body;
+                          size_t length = 0;
+                          read([&](const char* data, size_t n) {
+                              length += n;
+                              if (length <= kMaxBody) body.append(data, n);
+                              return length <= kMaxDrained;
+                          });
+                          bool tooLong = length > kMaxBody;
+                          if (tooLong) return reject(res, "the body is longer than 64 KiB");
+                          auto fields = decodeForm(body);
+                          if (!fields)
+                              return reject(res, "the body is not a well-formed form in UTF-8");
+                          if (std::string why = fieldError(path, *fields); !why.empty())
+                              return reject(res, why);
+                          std::vector<std::string> values;
+                          for (auto& field : *fields) values.push_back(std::move(field.second));
+                          if (!store_.record(path, values)) {
+                              res.status = 500;
+                              res.set_content("the submission could not be stored\n", kText);
+                              return;
+                          }
+                          res.set_content("ok\n", kText);
+                      });
     }
 }
 
@@ -137,8 +140,9 @@ int Service::bind(std::string& error) {
         error = "cannot load the server certificate and key";
         return -1;
     }
-    int port = options_.port == 0 ? server_->bind_to_any_port("127.0.0.1")
-                                  : (server_->bind_to_port("127.0.0.1", options_.port) ? options_.port : -1);
+    int port = options_.port == 0
+                   ? server_->bind_to_any_port("127.0.0.1")
+                   : (server_->bind_to_port("127.0.0.1", options_.port) ? options_.port : -1);
     if (port < 0) error = "cannot listen on 127.0.0.1:" + std::to_string(options_.port);
     return port;
 }

@@ -24,7 +24,7 @@ struct ServiceFiles {
 // The local development service over HTTPS on 127.0.0.1: the form paths of the web service,
 // the guardian switch file of the package and the web pages of the static-content host.
 class Service {
-public:
+  public:
     Service(const Options& options, const ServiceFiles& files, const std::string& package,
             Store& store);
     ~Service();
@@ -36,7 +36,7 @@ public:
     // Ends run() and cuts every fault delay short. Callable from any thread.
     void stop();
 
-private:
+  private:
     void routeForms();
     void routeSwitchAndPages(const std::string& package, const std::string& pagesDir);
     void applyFaults();

@@ -20,11 +20,11 @@ std::string identifier(std::string_view name) { return "\"" + std::string(name) 
 
 std::string table(const FormPath& path) { return identifier(schemaOf(path)) + ".submissions"; }
 
-// Column list of a path's table after "received": its fields, and "removed" for the deletion.
+// Columns of a path's table after "received": its fields. A deletion keeps only that it happened:
+// the package and how many rows it removed, not whose they were.
 std::vector<std::string> columns(const FormPath& path) {
-    std::vector<std::string> out(path.fields.begin(), path.fields.end());
-    if (path.erasesUser) out.push_back(kRemoved);
-    return out;
+    if (path.erasesUser) return {"packge", kRemoved};
+    return {path.fields.begin(), path.fields.end()};
 }
 
 struct Statement {
@@ -104,7 +104,8 @@ bool Store::record(const FormPath& path, const std::vector<std::string>& values)
     if (path.erasesUser) {
         for (const FormPath& other : formPaths()) {
             if (other.erasesUser) continue;
-            Statement erase(db_, "DELETE FROM " + table(other) + " WHERE packge = ?1 AND userid = ?2");
+            Statement erase(db_,
+                            "DELETE FROM " + table(other) + " WHERE packge = ?1 AND userid = ?2");
             erase.bind(1, valueOf(path, values, "packge"));
             erase.bind(2, valueOf(path, values, "userid"));
             ok = ok && sqlite3_step(erase.stmt) == SQLITE_DONE;
@@ -112,15 +113,17 @@ bool Store::record(const FormPath& path, const std::vector<std::string>& values)
         }
     }
     std::string names, params;
-    std::vector<std::string> row = values;
-    if (path.erasesUser) row.push_back(std::to_string(removed));
     std::vector<std::string> cols = columns(path);
     for (size_t i = 0; i < cols.size(); ++i) {
         names += (i ? ", " : "") + identifier(cols[i]);
         params += (i ? ", ?" : "?") + std::to_string(i + 1);
     }
-    Statement insert(db_, "INSERT INTO " + table(path) + " (" + names + ") VALUES (" + params + ")");
-    for (size_t i = 0; i < row.size(); ++i) insert.bind(static_cast<int>(i + 1), row[i]);
+    Statement insert(db_,
+                     "INSERT INTO " + table(path) + " (" + names + ") VALUES (" + params + ")");
+    for (size_t i = 0; i < cols.size(); ++i) {
+        insert.bind(static_cast<int>(i + 1),
+                    cols[i] == kRemoved ? std::to_string(removed) : valueOf(path, values, cols[i]));
+    }
     ok = ok && sqlite3_step(insert.stmt) == SQLITE_DONE;
     if (ok && exec("COMMIT")) return true;
     exec("ROLLBACK");
@@ -142,8 +145,9 @@ std::vector<Submission> Store::list() {
             out.push_back(std::move(s));
         }
     }
-    std::stable_sort(out.begin(), out.end(),
-                     [](const Submission& a, const Submission& b) { return a.received < b.received; });
+    std::stable_sort(out.begin(), out.end(), [](const Submission& a, const Submission& b) {
+        return a.received < b.received;
+    });
     return out;
 }
 

@@ -13,7 +13,8 @@ struct sqlite3;
 namespace service {
 
 // One stored submission: when it arrived (UTC, ISO 8601 with milliseconds), its path and its
-// fields in the path's order. A deletion also carries "removed", the number of rows it removed.
+// fields in the path's order. A deletion keeps only "packge" and "removed", the number of rows
+// it removed: not whose they were.
 struct Submission {
     std::string received;
     std::string path;
@@ -24,7 +25,7 @@ struct Submission {
 // in one folder, all opened on one connection so that a deletion is a single transaction.
 // Thread-safe; every statement binds its values as parameters.
 class Store {
-public:
+  public:
     // Opens the databases in dir, creating the folder and what is missing.
     static std::unique_ptr<Store> open(const std::string& dir, std::string& error);
     ~Store();
@@ -37,7 +38,7 @@ public:
     // Every stored submission, oldest first.
     std::vector<Submission> list();
 
-private:
+  private:
     explicit Store(sqlite3* db) : db_(db) {}
     bool exec(const std::string& sql);
 

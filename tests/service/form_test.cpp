@@ -29,18 +29,18 @@ TEST(FormDecoding, DecodesWhatTheFormSerialiserWrites) {
 
 TEST(FormDecoding, RejectsMalformedBodies) {
     const char* bodies[] = {
-        "comment=100%",         // "%" without digits
-        "comment=%4",           // one digit
-        "comment=%G1",          // not hex
-        "comment",              // no "="
-        "a=1&&b=2",             // empty pair
-        "a=1&",                 // trailing "&"
-        "comment=%FF",          // not UTF-8
-        "comment=%C0%AF",       // overlong
-        "comment=%ED%A0%80",    // surrogate
-        "comment=%E4%BD",       // cut short
-        "comment=\xE4\xBD",     // raw and cut short
-        "comm%FFent=x",         // the name is checked too
+        "comment=100%",       // "%" without digits
+        "comment=%4",         // one digit
+        "comment=%G1",        // not hex
+        "comment",            // no "="
+        "a=1&&b=2",           // empty pair
+        "a=1&",               // trailing "&"
+        "comment=%FF",        // not UTF-8
+        "comment=%C0%AF",     // overlong
+        "comment=%ED%A0%80",  // surrogate
+        "comment=%E4%BD",     // cut short
+        "comment=\xE4\xBD",   // raw and cut short
+        "comm%FFent=x",       // the name is checked too
     };
     for (const char* body : bodies) EXPECT_FALSE(decodeForm(body)) << body;
 }

@@ -13,7 +13,7 @@ namespace service_test {
 // A real plimo-service process on a free port of 127.0.0.1, with its own data folder unless
 // the arguments give one. The destructor stops it with SIGTERM.
 class ServiceProcess {
-public:
+  public:
     explicit ServiceProcess(std::vector<std::string> args = {});
     ~ServiceProcess();
     ServiceProcess(const ServiceProcess&) = delete;
@@ -30,7 +30,7 @@ public:
     // Sends the signal and waits; the exit status, or -1 when the process did not exit normally.
     int stop(int signal);
 
-private:
+  private:
     pid_t pid_ = -1;
     int port_ = -1;
     std::string readyLine_;

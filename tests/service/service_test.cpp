@@ -32,18 +32,21 @@ TEST(ServiceForms, EachPathStoresExactlyItsFields) {
         std::string path, body;
         std::vector<Field> fields;
     } cases[] = {
-        {"/app/addComment.php", "packge=" + kPackage + "&comment=" + kTrickyEncoded + "&userid=1",
+        {"/app/addComment.php",
+         "packge=" + kPackage + "&comment=" + kTrickyEncoded + "&userid=1",
          {{"packge", kPackage}, {"comment", kTricky}, {"userid", "1"}}},
         {"/app/addJubao.php",
          "packge=" + kPackage + "&comment=" + kTrickyEncoded + "&userid=1&contact=",
          {{"packge", kPackage}, {"comment", kTricky}, {"userid", "1"}, {"contact", ""}}},
-        {"/app/accountUpdate.php", "packge=" + kPackage + "&comment=fixed&userid=",
+        {"/app/accountUpdate.php",
+         "packge=" + kPackage + "&comment=fixed&userid=",
          {{"packge", kPackage}, {"comment", "fixed"}, {"userid", ""}}},
         {"/app/accountUpdateTsjb.php",
          "packge=" + kPackage + "&comment=c&userid=1&contact=%2B86+139",
          {{"packge", kPackage}, {"comment", "c"}, {"userid", "1"}, {"contact", "+86 139"}}},
-        {"/app/delAccount.php", "packge=" + kPackage + "&userid=2",
-         {{"packge", kPackage}, {"userid", "2"}, {"removed", "0"}}},
+        {"/app/delAccount.php",
+         "packge=" + kPackage + "&userid=2",
+         {{"packge", kPackage}, {"removed", "0"}}},
     };
     for (const Case& c : cases) {
         auto res = svc.post(c.path, c.body);
@@ -84,8 +87,8 @@ TEST(ServiceForms, MalformedSubmissionsGet400AndStoreNothing) {
         ASSERT_TRUE(res) << c.why << ": " << httplib::to_string(res.error());
         EXPECT_EQ(res->status, 400) << c.why;
     }
-    auto multipart = svc.client()->Post("/app/addComment.php",
-                                        httplib::MultipartFormDataItems{{"packge", kPackage, "", ""}});
+    auto multipart = svc.client()->Post(
+        "/app/addComment.php", httplib::MultipartFormDataItems{{"packge", kPackage, "", ""}});
     ASSERT_TRUE(multipart);
     EXPECT_EQ(multipart->status, 400) << "multipart body";
     EXPECT_TRUE(stored(svc).empty());
@@ -105,26 +108,29 @@ TEST(ServiceForms, DeletionRemovesTheUsersRowsAndRecordsIt) {
     for (const char* user : {"111", "222"}) {
         std::string u = user;
         ASSERT_EQ(svc.post("/app/addComment.php", p + "&comment=hi&userid=" + u)->status, 200);
-        ASSERT_EQ(svc.post("/app/addJubao.php", p + "&comment=bad&userid=" + u + "&contact=")->status,
-                  200);
+        ASSERT_EQ(
+            svc.post("/app/addJubao.php", p + "&comment=bad&userid=" + u + "&contact=")->status,
+            200);
     }
     ASSERT_EQ(svc.post("/app/accountUpdateTsjb.php", p + "&comment=c&userid=111&contact=x")->status,
               200);
-    ASSERT_EQ(svc.post("/app/addComment.php", "packge=other.app&comment=hi&userid=111")->status, 200);
+    ASSERT_EQ(svc.post("/app/addComment.php", "packge=other.app&comment=hi&userid=111")->status,
+              200);
 
     ASSERT_EQ(svc.post("/app/delAccount.php", p + "&userid=111")->status, 200);
 
-    std::vector<std::pair<std::string, std::string>> left;  // path, userid
-    for (const Submission& s : stored(svc)) left.emplace_back(s.path, s.fields[s.path == "/app/delAccount.php" ? 1 : 2].second);
-    EXPECT_EQ(left, (std::vector<std::pair<std::string, std::string>>{
+    auto rows = stored(svc);
+    ASSERT_EQ(rows.size(), 4u);
+    std::vector<std::pair<std::string, std::string>> kept;  // path, userid
+    for (size_t i = 0; i < 3; ++i) kept.emplace_back(rows[i].path, rows[i].fields[2].second);
+    EXPECT_EQ(kept, (std::vector<std::pair<std::string, std::string>>{
                         {"/app/addComment.php", "222"},
                         {"/app/addJubao.php", "222"},
-                        {"/app/addComment.php", "111"},  // another app's user
-                        {"/app/delAccount.php", "111"},
+                        {"/app/addComment.php", "111"},  // the same number in another app
                     }));
-    auto rows = stored(svc);
-    EXPECT_EQ(rows.back().fields,
-              (std::vector<Field>{{"packge", kPackage}, {"userid", "111"}, {"removed", "3"}}));
+    // The deletion is recorded, but not whose it was.
+    EXPECT_EQ(rows[3].path, "/app/delAccount.php");
+    EXPECT_EQ(rows[3].fields, (std::vector<Field>{{"packge", kPackage}, {"removed", "3"}}));
 }
 
 TEST(ServiceSwitch, ServesTheChosenValueAtThePackagesPath) {
@@ -179,7 +185,8 @@ TEST(ServicePages, ServesEveryPageTheAppOpensAsHtml) {
 
 TEST(ServiceFaults, StatusDelayAndDropActOnTheirPathOnly) {
     ServiceProcess svc({"--fault", "/app/addComment.php=status:503", "--fault",
-                        "/app/addJubao.php=drop", "--fault", "/" + kPackage + "/pvset.txt=delay:3000"});
+                        "/app/addJubao.php=drop", "--fault",
+                        "/" + kPackage + "/pvset.txt=delay:3000"});
     const std::string p = "packge=" + kPackage;
 
     auto failed = svc.post("/app/addComment.php", p + "&comment=x&userid=1");
@@ -226,7 +233,7 @@ TEST(ServiceCommandLine, ListPrintsEverySubmissionOnItsLine) {
     std::regex line(
         R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z /app/addComment\.php packge="com\.veldor\.plimo" )"
         R"(comment="a&b=c\+d%e\\nf 你好\\"" userid="7"\n)"
-        R"(\S+ /app/delAccount\.php packge="com\.veldor\.plimo" userid="8" removed="0"\n)");
+        R"(\S+ /app/delAccount\.php packge="com\.veldor\.plimo" removed="0"\n)");
     EXPECT_TRUE(std::regex_match(list.out, line)) << list.out;
 
     EXPECT_EQ(runService({"--list", "--data-dir", freshDir("empty")}).out, "");
