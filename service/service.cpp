@@ -39,6 +39,17 @@ std::string fieldError(const FormPath& path, const std::vector<Field>& fields) {
     return "this path takes the fields " + expected + ", in that order";
 }
 
+// Reads the body into out; false when it is longer than kMaxBody.
+bool readBody(const httplib::ContentReader& read, std::string& out) {
+    size_t length = 0;
+    read([&](const char* data, size_t n) {
+        length += n;
+        if (length <= kMaxBody) out.append(data, n);
+        return length <= kMaxDrained;
+    });
+    return length <= kMaxBody;
+}
+
 void reject(httplib::Response& res, const std::string& why) {
     res.status = 400;
     res.set_header("Connection", "close");
@@ -65,35 +76,29 @@ Service::~Service() = default;
 
 void Service::routeForms() {
     for (const FormPath& path : formPaths()) {
-        server_->Post(exactly(path.path),
-                      [this, &path](const httplib::Request& req, httplib::Response& res,
-                                    const httplib::ContentReader& read) {
-                          if (req.is_multipart_form_data())
-                              return reject(res, "the body must be form-encoded");
-                          std::string body;
-                          size_t length = 0;
-                          read([&](const char* data, size_t n) {
-                              length += n;
-                              if (length <= kMaxBody) body.append(data, n);
-                              return length <= kMaxDrained;
-                          });
-                          bool tooLong = length > kMaxBody;
-                          if (tooLong) return reject(res, "the body is longer than 64 KiB");
-                          auto fields = decodeForm(body);
-                          if (!fields)
-                              return reject(res, "the body is not a well-formed form in UTF-8");
-                          if (std::string why = fieldError(path, *fields); !why.empty())
-                              return reject(res, why);
-                          std::vector<std::string> values;
-                          for (auto& field : *fields) values.push_back(std::move(field.second));
-                          if (!store_.record(path, values)) {
-                              res.status = 500;
-                              res.set_content("the submission could not be stored\n", kText);
-                              return;
-                          }
-                          res.set_content("ok\n", kText);
-                      });
+        server_->Post(
+            exactly(path.path),
+            [this, &path](const httplib::Request& req, httplib::Response& res,
+                          const httplib::ContentReader& read) { submit(path, req, res, read); });
     }
+}
+
+void Service::submit(const FormPath& path, const httplib::Request& req, httplib::Response& res,
+                     const httplib::ContentReader& read) {
+    if (req.is_multipart_form_data()) return reject(res, "the body must be form-encoded");
+    std::string body;
+    if (!readBody(read, body)) return reject(res, "the body is longer than 64 KiB");
+    auto fields = decodeForm(body);
+    if (!fields) return reject(res, "the body is not a well-formed form in UTF-8");
+    if (std::string why = fieldError(path, *fields); !why.empty()) return reject(res, why);
+    std::vector<std::string> values;
+    for (auto& field : *fields) values.push_back(std::move(field.second));
+    if (!store_.record(path, values)) {
+        res.status = 500;
+        res.set_content("the submission could not be stored\n", kText);
+        return;
+    }
+    res.set_content("ok\n", kText);
 }
 
 void Service::routeSwitchAndPages(const std::string& package, const std::string& pagesDir) {

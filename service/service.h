@@ -9,8 +9,11 @@
 #include "service/store.h"
 
 namespace httplib {
+class ContentReader;
 class SSLServer;
-}
+struct Request;
+struct Response;
+}  // namespace httplib
 
 namespace service {
 
@@ -38,6 +41,9 @@ class Service {
 
   private:
     void routeForms();
+    // Checks and stores one submission to path.
+    void submit(const FormPath& path, const httplib::Request& req, httplib::Response& res,
+                const httplib::ContentReader& read);
     void routeSwitchAndPages(const std::string& package, const std::string& pagesDir);
     void applyFaults();
     // Waits ms milliseconds, or less when the service stops.
