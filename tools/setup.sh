@@ -6,6 +6,7 @@ packages=(
   cmake ninja-build g++ pkg-config clang-format git
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
   libmpg123-dev mpg123 libpugixml-dev libsqlite3-dev sqlite3 libcurl4-openssl-dev
+  libcpp-httplib-dev libssl-dev openssl
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-microhei fonts-arphic-ukai fonts-symbola
   espeak-ng sox libsox-fmt-mp3 lame opencc
