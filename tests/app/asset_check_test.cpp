@@ -346,9 +346,10 @@ size_t utf8Characters(const std::string& text) {
     return std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; });
 }
 
-// The stratagem player wraps the explanation and the classical text at 19 characters a line and
-// shows four and three lines before the next heading bar; its story line shares the player bar's
-// row with the play-mode button and the time label, and ten characters pass between them.
+// The stratagem player wraps the explanation and the classical text at 19 characters a line (17
+// on the indented first) and has room for three and two lines before the next heading bar; its
+// story line shares the player bar's row with the play-mode button and the time label, and ten
+// characters pass between them.
 TEST(AssetCheck, StratagemTextsFitThePlayerPanels) {
     auto table = textTable();
     struct Limit {
@@ -356,7 +357,7 @@ TEST(AssetCheck, StratagemTextsFitThePlayerPanels) {
         size_t most;
     };
     for (int id = 1; id <= 36; ++id)
-        for (const Limit& l : {Limit{"jieshi", 72}, Limit{"yuanwen", 54}, Limit{"gushi", 10}}) {
+        for (const Limit& l : {Limit{"jieshi", 55}, Limit{"yuanwen", 36}, Limit{"gushi", 10}}) {
             std::string key = "game631_" + std::to_string(id) + "_" + l.field;
             EXPECT_LE(utf8Characters(table.get(key)), l.most) << key << ": " << table.get(key);
         }
