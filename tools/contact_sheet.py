@@ -8,7 +8,7 @@ import sys
 from PIL import Image, ImageDraw, ImageFont
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "assets"))
-from fontpaths import font_path  # noqa: E402
+from fontpaths import font_face  # noqa: E402
 from manifest import read_manifest  # noqa: E402
 
 CELL = 150  # thumbnail box
@@ -61,7 +61,8 @@ def main():
     rows = (len(names) + COLUMNS - 1) // COLUMNS
     sheet = Image.new("RGBA", (COLUMNS * CELL, rows * (CELL + LABEL)), (255, 255, 255, 255))
     draw = ImageDraw.Draw(sheet)
-    font = ImageFont.truetype(font_path("sans"), 11)
+    path, index = font_face("sans")
+    font = ImageFont.truetype(path, 11, index=index)
     for i, name in enumerate(names):
         x, y = (i % COLUMNS) * CELL, (i // COLUMNS) * (CELL + LABEL)
         sheet.paste(checkerboard(CELL - 6, CELL - 6), (x + 3, y + 3))

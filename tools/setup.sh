@@ -8,7 +8,7 @@ packages=(
   libmpg123-dev mpg123 libpugixml-dev libsqlite3-dev sqlite3 libcurl4-openssl-dev
   libcpp-httplib-dev libssl-dev openssl
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-wqy-microhei fonts-arphic-ukai fonts-symbola
+  fonts-noto-cjk fonts-babelstone-han fonts-arphic-ukai fonts-symbola fonts-dejavu-core
   espeak-ng sox libsox-fmt-mp3 lame opencc
   python3 python3-pil nodejs npm
   default-jdk-headless

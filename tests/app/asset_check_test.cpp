@@ -19,7 +19,9 @@
 #include <vector>
 
 #include "platform/audio/mp3_decoder.h"
+#include "platform/render/fonts.h"
 #include "platform/storage/text_table.h"
+#include "platform/text/utf8.h"
 
 namespace plimo::test {
 namespace {
@@ -82,6 +84,12 @@ std::set<std::string> sourceMatches(const std::regex& re) {
             found.insert((*it)[1]);
     }
     return found;
+}
+
+// Font names given to labels: the system font names and font files.
+std::set<std::string> fontNamesInTheCode() {
+    return sourceMatches(
+        std::regex(R"re("(Arial|Marker Felt|[A-Za-z0-9_][A-Za-z0-9_/]*\.ttf)")re"));
 }
 
 // ---- products
@@ -228,13 +236,63 @@ TEST(AssetCheck, EveryFontNamedInTheCodeResolvesToAnInstalledFile) {
         };
         aliases[trim(line.substr(0, eq))] = trim(line.substr(eq + 1));
     }
-    auto names =
-        sourceMatches(std::regex(R"re("(Arial|Marker Felt|[A-Za-z0-9_][A-Za-z0-9_/]*\.ttf)")re"));
+    auto names = fontNamesInTheCode();
     names.insert("system");
     for (const auto& name : names) {
         ASSERT_TRUE(aliases.count(name)) << "font " << name << " has no alias";
-        EXPECT_TRUE(fs::is_regular_file(aliases[name])) << name << " -> " << aliases[name];
+        std::string file = std::regex_replace(aliases[name], std::regex(":[0-9]+$"), "");
+        EXPECT_TRUE(fs::is_regular_file(file)) << name << " -> " << aliases[name];
         EXPECT_FALSE(fs::exists(kAssets / name)) << "font files are not copied into the assets";
+    }
+}
+
+// Every text the app can show, as (where, text): the text table and each text of the poem
+// database.
+std::vector<std::pair<std::string, std::string>> shownTexts() {
+    std::vector<std::pair<std::string, std::string>> texts{
+        {"strings.plist", slurp(kAssets / "strings.plist")}};
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2((kAssets / "gushici.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
+        for (const char* table : {"t_shici", "t_author"}) {
+            sqlite3_stmt* st = nullptr;
+            std::string sql = std::string("select * from ") + table;
+            sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
+            while (st && sqlite3_step(st) == SQLITE_ROW)
+                for (int col = 0; col < sqlite3_column_count(st); ++col)
+                    if (auto text = sqlite3_column_text(st, col))
+                        texts.push_back({std::string(table) + " " +
+                                             std::to_string(sqlite3_column_int(st, 0)) + " " +
+                                             sqlite3_column_name(st, col),
+                                         reinterpret_cast<const char*>(text)});
+            sqlite3_finalize(st);
+        }
+    }
+    sqlite3_close(db);
+    return texts;
+}
+
+bool isPrivateUse(char32_t c) { return (c >= 0xE000 && c <= 0xF8FF) || c >= 0xF0000; }
+
+// Asked through the platform's own font chain, the way labels draw: no character shows as a box
+// in any font the code names. Private-use characters mean nothing agreed, so none may appear.
+TEST(AssetCheck, EveryCharacterOfTheTextsAndPoemsIsDrawnByEveryFont) {
+    plat::Fonts fonts;
+    fonts.loadAliases((kAssets / "font_aliases.txt").string());
+    auto names = fontNamesInTheCode();
+    std::map<char32_t, std::string> characters;  // each with the first place it appears
+    auto texts = shownTexts();
+    ASSERT_GT(texts.size(), 1000u) << "the poem database is missing or empty";
+    for (const auto& [where, text] : texts)
+        for (char32_t c : plat::utf8::decode(text))
+            if (c >= 0x20) characters.emplace(c, where);
+    for (const auto& name : names) {
+        std::string missing;
+        for (const auto& [c, where] : characters)
+            if (isPrivateUse(c) || !fonts.draws(name, c))
+                missing += " U+" + (std::stringstream() << std::hex << uint32_t(c)).str() + " '" +
+                           plat::utf8::encode(c) + "' (" + where + ")";
+        EXPECT_TRUE(missing.empty()) << name << " cannot draw:" << missing;
     }
 }
 
@@ -288,9 +346,10 @@ size_t utf8Characters(const std::string& text) {
     return std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; });
 }
 
-// The stratagem player wraps the explanation and the classical text at 19 characters a line and
-// shows four and three lines before the next heading bar; its story line shares the player bar's
-// row with the play-mode button and the time label, and ten characters pass between them.
+// The stratagem player wraps the explanation and the classical text at 19 characters a line (17
+// on the indented first) and has room for three and two lines before the next heading bar; its
+// story line shares the player bar's row with the play-mode button and the time label, and ten
+// characters pass between them.
 TEST(AssetCheck, StratagemTextsFitThePlayerPanels) {
     auto table = textTable();
     struct Limit {
@@ -298,7 +357,7 @@ TEST(AssetCheck, StratagemTextsFitThePlayerPanels) {
         size_t most;
     };
     for (int id = 1; id <= 36; ++id)
-        for (const Limit& l : {Limit{"jieshi", 72}, Limit{"yuanwen", 54}, Limit{"gushi", 10}}) {
+        for (const Limit& l : {Limit{"jieshi", 55}, Limit{"yuanwen", 36}, Limit{"gushi", 10}}) {
             std::string key = "game631_" + std::to_string(id) + "_" + l.field;
             EXPECT_LE(utf8Characters(table.get(key)), l.most) << key << ": " << table.get(key);
         }

@@ -15,6 +15,7 @@
 #include "platform/render/texture_cache.h"
 #include "platform/storage/files.h"
 #include "platform/storage/text_table.h"
+#include "platform/text/utf8.h"
 #include "support/scene_harness.h"
 #include "support/small_fs.h"
 
@@ -169,6 +170,79 @@ TEST(Fonts, CharactersTheFontLacksComeFromAFallback) {
     ASSERT_TRUE(line);
     EXPECT_EQ(line->w, 2 * cjkOnly + w);
     SDL_FreeSurface(line);
+}
+
+// The box around a surface's pixels of alpha above half.
+SDL_Rect inkBox(SDL_Surface* s) {
+    int x0 = s->w, y0 = s->h, x1 = -1, y1 = -1;
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x) {
+            Uint8 r, g, b, a;
+            SDL_GetRGBA(static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x], s->format, &r, &g,
+                        &b, &a);
+            if (a > 128) x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = x, y1 = std::max(y1, y);
+        }
+    return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+// An ideograph that a face lacks is drawn by the first fallback that has it, alone on a line or
+// after other characters, on the line's baseline: the fallback's ascent may be smaller (a rare
+// ideograph behind the system face) or larger (the system face behind the story face).
+TEST(Fonts, IdeographsAFaceLacksComeFromTheFallbackOnTheLinesBaseline) {
+    SceneHarness h;
+    Fonts& fonts = h.engine().fonts();
+    struct Case {
+        const char* font;
+        char32_t c;
+        const char* fallback;
+    };
+    for (const Case& c :
+         {Case{"Arial", 0x2AB62, "/usr/share/fonts/truetype/babelstone/BabelStoneHan.ttf"},
+          Case{"fonts/huawenyuanti.ttf", U'峣',
+               "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc:2"}}) {
+        TTF_Font* face = fonts.font(c.font, 40);
+        TTF_Font* other = fonts.font(c.fallback, 40);
+        ASSERT_TRUE(face && other);
+        ASSERT_FALSE(TTF_GlyphIsProvided32(face, c.c)) << c.font;
+        ASSERT_TRUE(fonts.draws(c.font, c.c)) << c.font;
+        SDL_Surface* alone = TTF_RenderGlyph32_Blended(other, c.c, {255, 255, 255, 255});
+        SDL_Rect expected = inkBox(alone);
+        SDL_FreeSurface(alone);
+        int lead = 0, unused = 0;
+        TTF_SizeUTF8(face, "字", &lead, &unused);
+        for (const auto& [prefix, x] : {std::pair<std::string, int>{"", 0}, {"字", lead}}) {
+            SDL_Surface* line = fonts.renderLine(face, 40, prefix + utf8::encode(c.c));
+            ASSERT_TRUE(line);
+            SDL_Rect crop{x, 0, line->w - x, line->h};
+            SDL_Surface* part =
+                SDL_CreateRGBSurfaceWithFormat(0, crop.w, crop.h, 32, line->format->format);
+            SDL_SetSurfaceBlendMode(line, SDL_BLENDMODE_NONE);
+            SDL_BlitSurface(line, &crop, part, nullptr);
+            SDL_Rect ink = inkBox(part);
+            std::string what = std::string(c.font) + " '" + prefix + "'";
+            EXPECT_EQ(ink.w, expected.w) << what << ": the fallback's glyph";
+            EXPECT_EQ(ink.h, expected.h) << what;
+            EXPECT_EQ(ink.y, expected.y + TTF_FontAscent(face) - TTF_FontAscent(other))
+                << what << ": on the baseline";
+            SDL_FreeSurface(part);
+            SDL_FreeSurface(line);
+        }
+    }
+}
+
+// "file:index" picks a face of a font collection; a colon without a number is part of the name.
+TEST(Fonts, AliasesPickTheFaceOfACollection) {
+    const std::string noto = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+    if (!std::ifstream(noto)) GTEST_SKIP() << "no font collection installed";
+    SceneHarness h;
+    TempDir d;
+    writeText(d / "aliases.txt",
+              "First = " + noto + "\nThird = " + noto + ":2\nOdd = " + noto + ":\n");
+    Fonts fonts;
+    fonts.loadAliases(d / "aliases.txt");
+    EXPECT_STREQ(TTF_FontFaceFamilyName(fonts.font("First", 20)), "Noto Sans CJK JP");
+    EXPECT_STREQ(TTF_FontFaceFamilyName(fonts.font("Third", 20)), "Noto Sans CJK SC");
+    EXPECT_EQ(fonts.resolve("Odd"), fonts.resolve("system")) << "no such file: the system font";
 }
 
 TEST(Labels, AlignmentPlacesTheTextInTheBox) {

@@ -1,4 +1,9 @@
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
 
 #include <memory>
 #include <string>
@@ -415,6 +420,86 @@ TEST(StoryPlayerLayout, StoryLineStandsClearOfThePlayModeButtonAndTheTimeLabel) 
         const plat::Rect box = story->worldBoundingBox();
         EXPECT_FALSE(box.intersects(p->bar().time->worldBoundingBox()));
         EXPECT_FALSE(box.intersects(p->bar().playMode->worldBoundingBox()));
+    }
+}
+
+// Rows of the window (from the top) that `node` puts pixels on: two screenshots, with and
+// without it. Rows the node draws but others cover do not count.
+std::pair<int, int> inkRows(SceneHarness& h, plat::Node& node) {
+    TempDir d;
+    std::vector<SDL_Surface*> shots;
+    for (bool visible : {true, false}) {
+        node.setVisible(visible);
+        h.frames(1);
+        std::string file = d / (visible ? "with.png" : "without.png");
+        if (!h.shot(file)) return {0, -1};
+        shots.push_back(
+            SDL_ConvertSurfaceFormat(IMG_Load(file.c_str()), SDL_PIXELFORMAT_ARGB8888, 0));
+    }
+    node.setVisible(true);
+    int first = shots[0]->h, last = -1;
+    for (int y = 0; y < shots[0]->h; ++y) {
+        auto row = [&](SDL_Surface* s) {
+            return static_cast<const char*>(s->pixels) + static_cast<size_t>(y) * s->pitch;
+        };
+        if (std::memcmp(row(shots[0]), row(shots[1]), shots[0]->w * 4) != 0)
+            first = std::min(first, y), last = y;
+    }
+    for (SDL_Surface* s : shots) SDL_FreeSurface(s);
+    return {first, last};
+}
+
+// The explanation and the classical text that wrap to the most lines still stand clear of the
+// heading bars above and below them, as drawn, at either window size.
+TEST(StoryPlayerLayout, LongestPanelTextsStandClearOfTheHeadingBars) {
+    SoundSwitch off(false);
+    for (plat::Size size : {plat::Size{480, 800}, plat::Size{720, 1280}}) {
+        SCOPED_TRACE(size.width);
+        SceneHarness h(size);
+        loadTexts(h);
+        auto text = [&](int id, const std::string& field) {
+            return h.engine().texts().get("game631_" + int2str(id) + "_" + field);
+        };
+        auto paragraph = [&](const std::string& shown) {
+            auto found = h.findAll<plat::Label>([&](plat::Label& l) {
+                return l.string().size() > shown.size() &&
+                       l.string().compare(l.string().size() - shown.size(), shown.size(), shown) ==
+                           0;
+            });
+            return found.empty() ? nullptr : found.front();
+        };
+        // From the top: the explanation's heading, the classical text's, the notes'.
+        const std::pair<std::string, int> fields[] = {{"jieshi", 0}, {"yuanwen", 1}};
+        for (const auto& [field, above] : fields) {
+            SCOPED_TRACE(field);
+            h.run(Game631GameSence::createScene(1));
+            plat::Label* probe = paragraph(text(1, field));
+            ASSERT_NE(probe, nullptr);
+            const std::string indent =
+                probe->string().substr(0, probe->string().size() - text(1, field).size());
+            int longest = 1, most = 0;
+            for (int id = 1; id <= 36; ++id) {
+                probe->setString(indent + text(id, field));
+                if (probe->lineCount() > most) most = probe->lineCount(), longest = id;
+            }
+            h.run(Game631GameSence::createScene(longest));
+            plat::Label* label = paragraph(text(longest, field));
+            ASSERT_NE(label, nullptr);
+            auto bars = h.findAll<plat::Sprite>(
+                [](plat::Sprite& s) { return shows(s, "game631_game_titlebg.png"); });
+            ASSERT_EQ(bars.size(), 3u);
+            std::sort(bars.begin(), bars.end(), [](plat::Sprite* a, plat::Sprite* b) {
+                return a->worldBoundingBox().midY() > b->worldBoundingBox().midY();
+            });
+            const int gap = static_cast<int>(size.height / 100);
+            auto ink = inkRows(h, *label);
+            auto barAbove = inkRows(h, *bars[above]), barBelow = inkRows(h, *bars[above + 1]);
+            ASSERT_LE(ink.first, ink.second);
+            EXPECT_GE(ink.first - barAbove.second, gap)
+                << "story " << longest << ", " << most << " lines: too close to the bar above";
+            EXPECT_GE(barBelow.first - ink.second, gap)
+                << "story " << longest << ", " << most << " lines: too close to the bar below";
+        }
     }
 }
 

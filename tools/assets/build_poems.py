@@ -59,6 +59,8 @@ DYNASTY_PREFIX = re.compile(r"^[（(]([^）)]{1,2})[）)]")
 INLINE_NOTE = re.compile(r"[（(][^（）()]*[）)]")  # editors' notes such as （一作…）, even across lines
 EDITORIAL = str.maketrans({"[": "", "]": "", "#": "", ",": "，", ".": "。", "?": "？", "!": "！", ";": "；", ":": "："})
 LINE_BREAK = "\x1f"
+# Private-use mark in the Song authors' data before the editors' note on the edition of the poems.
+EDITORS_NOTE = "\ue004"
 # Variant characters that opencc's t2s leaves as they are, with the standard forms schools teach.
 VARIANTS = str.maketrans(
     dict(
@@ -291,7 +293,7 @@ def author_intros(dist: Path) -> dict[tuple[str, str], str]:
     )
     for path, dynasty, field in sources:
         for a in read_json(dist / path):
-            text = (a.get(field) or a.get("description") or "").strip()
+            text = (a.get(field) or a.get("description") or "").split(EDITORS_NOTE)[0].strip()
             if a.get("name") and text:
                 intros.setdefault((a["name"], dynasty), text)
     return intros

@@ -65,10 +65,11 @@ COLLECTIONS = [
                (3, 4),
                {"jieshi": "释义", "yuanwen": "原文", "gushi": "故事"},
                # the player wraps the explanation and the classical text at 19 characters a
-               # line and shows four and three lines of them before the next heading bar; the
-               # story line is one label centred on the player bar, between the play-mode button
-               # and the time label of the same row: ten characters leave a gap at every size
-               {"jieshi": 72, "yuanwen": 54, "gushi": 10},
+               # line, 17 on the indented first, and has room for three and two lines of them
+               # with a clear gap before the next heading bar; the story line is one label
+               # centred on the player bar, between the play-mode button and the time label of
+               # the same row: ten characters leave a gap at every size
+               {"jieshi": 55, "yuanwen": 36, "gushi": 10},
                # the story told after the caption that names it: a few minutes of listening
                {"story": (300, 500)}),
     Collection("game632", 24, ["title", "py", "jianjie"], (4,)),

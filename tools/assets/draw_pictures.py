@@ -14,7 +14,7 @@ from multiprocessing import Pool
 
 from PIL import Image, ImageChops, ImageDraw, ImageFilter, ImageFont
 
-from fontpaths import font_path
+from fontpaths import font_face
 from manifest import ManifestError, read_manifest
 
 SS = 2  # pictures are drawn at twice their size and scaled down for smooth edges
@@ -65,7 +65,8 @@ _fonts = {}
 def font(role, size):
     key = (role, size)
     if key not in _fonts:
-        _fonts[key] = ImageFont.truetype(font_path(role), size)
+        path, index = font_face(role)
+        _fonts[key] = ImageFont.truetype(path, size, index=index)
     return _fonts[key]
 
 

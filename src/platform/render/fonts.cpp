@@ -2,18 +2,36 @@
 
 #include <SDL_ttf.h>
 
-#include <algorithm>
-
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <charconv>
 #include <fstream>
+
 #include "platform/text/utf8.h"
 
 namespace plat {
 
 namespace {
 
-bool readable(const std::string& path) {
+struct Face {
+    std::string file;
+    int index = 0;
+};
+
+// "file" or "file:index"; a colon not followed by a number belongs to the file name.
+Face parseFace(const std::string& face) {
+    auto colon = face.rfind(':');
+    if (colon == std::string::npos || colon + 1 == face.size()) return {face};
+    int index = 0;
+    const char* end = face.data() + face.size();
+    auto [at, error] = std::from_chars(face.data() + colon + 1, end, index);
+    if (error != std::errc() || at != end || index < 0) return {face};
+    return {face.substr(0, colon), index};
+}
+
+bool readable(const std::string& face) {
+    std::string path = parseFace(face).file;
     struct stat st {};
     return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
@@ -26,15 +44,9 @@ std::string trim(const std::string& s) {
 }
 
 // Used when no alias table names a usable system font.
-const char* const kFallbacks[] = {
+const char* const kSystemFonts[] = {
+    "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc:2",
     "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
-    "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc",
-    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-};
-
-// Fonts asked, in order, for characters the chosen font lacks.
-const char* const kGlyphFallbacks[] = {
-    "/usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf",
     "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
 };
 
@@ -57,12 +69,14 @@ void Fonts::loadAliases(const std::string& aliasFile) {
         if (hash != std::string::npos) line.resize(hash);
         auto eq = line.find('=');
         if (eq == std::string::npos) continue;
-        std::string name = trim(line.substr(0, eq)), path = trim(line.substr(eq + 1));
-        if (!name.empty() && !path.empty()) aliases_[name] = path;
+        std::string name = trim(line.substr(0, eq)), face = trim(line.substr(eq + 1));
+        if (name.empty() || face.empty()) continue;
+        if (name == "fallback")
+            fallbacks_.push_back(face);
+        else
+            aliases_[name] = face;
     }
 }
-
-void Fonts::setAlias(const std::string& name, const std::string& path) { aliases_[name] = path; }
 
 void Fonts::setAssetResolver(std::function<std::string(const std::string&)> resolve) {
     assetPath_ = std::move(resolve);
@@ -78,32 +92,38 @@ std::string Fonts::resolve(const std::string& name) const {
     if (readable(name)) return name;
     if (auto it = aliases_.find("system"); it != aliases_.end() && readable(it->second))
         return it->second;
-    for (const char* f : kFallbacks)
+    for (const char* f : kSystemFonts)
         if (readable(f)) return f;
     return "";
 }
 
 TTF_Font* Fonts::font(const std::string& name, int pixelSize) {
+    std::string face = resolve(name);
+    return face.empty() ? nullptr : open(face, pixelSize);
+}
+
+// Failed opens are cached too, so that a missing fallback is tried once.
+TTF_Font* Fonts::open(const std::string& face, int pixelSize) {
     pixelSize = std::max(1, pixelSize);
-    std::string path = resolve(name);
-    if (path.empty()) return nullptr;
-    auto key = std::make_pair(path, pixelSize);
+    auto key = std::make_pair(face, pixelSize);
     if (auto it = open_.find(key); it != open_.end()) return it->second;
-    TTF_Font* f = TTF_OpenFont(path.c_str(), pixelSize);
+    Face at = parseFace(face);
+    TTF_Font* f = TTF_OpenFontIndex(at.file.c_str(), pixelSize, at.index);
     open_[key] = f;
     return f;
 }
 
-}  // namespace plat
+bool Fonts::draws(const std::string& name, char32_t c) {
+    const int px = 16;
+    TTF_Font* f = font(name, px);
+    return f && fontWith(f, px, c);
+}
 
-namespace plat {
-
-TTF_Font* Fonts::fallbackFor(char32_t c, int pixelSize) {
-    for (const char* path : kGlyphFallbacks) {
-        if (!readable(path)) continue;
-        TTF_Font* f = font(path, pixelSize);
-        if (f && TTF_GlyphIsProvided32(f, c)) return f;
-    }
+TTF_Font* Fonts::fontWith(TTF_Font* f, int pixelSize, char32_t c) {
+    if (TTF_GlyphIsProvided32(f, c)) return f;
+    for (const std::string& face : fallbacks_)
+        if (TTF_Font* other = open(face, pixelSize); other && TTF_GlyphIsProvided32(other, c))
+            return other;
     return nullptr;
 }
 
@@ -111,8 +131,8 @@ std::vector<Fonts::Run> Fonts::runs(TTF_Font* f, int pixelSize, const std::strin
     std::vector<Run> out;
     for (char32_t c : utf8::decode(utf8)) {
         TTF_Font* use = f;
-        if (c >= 0x20 && !TTF_GlyphIsProvided32(f, c))
-            if (TTF_Font* other = fallbackFor(c, pixelSize)) use = other;
+        if (c >= 0x20)
+            if (TTF_Font* with = fontWith(f, pixelSize, c)) use = with;
         if (out.empty() || out.back().font != use) out.push_back({use, ""});
         out.back().text += utf8::encode(c);
     }
@@ -131,8 +151,10 @@ int Fonts::lineWidth(TTF_Font* f, int pixelSize, const std::string& utf8) {
 SDL_Surface* Fonts::renderLine(TTF_Font* f, int pixelSize, const std::string& utf8) {
     const SDL_Color white{255, 255, 255, 255};
     auto parts = runs(f, pixelSize, utf8);
-    if (parts.size() == 1) return TTF_RenderUTF8_Blended(f, utf8.c_str(), white);
-    // Several fonts: each run rendered on its own, side by side on the first font's baseline.
+    if (parts.size() == 1 && parts[0].font == f)
+        return TTF_RenderUTF8_Blended(f, utf8.c_str(), white);
+    // Several fonts: each run rendered on its own, side by side on the first font's baseline (a
+    // fallback's empty room above its glyphs may be cut off).
     std::vector<SDL_Surface*> pieces;
     int width = 0, height = TTF_FontHeight(f), ascent = TTF_FontAscent(f);
     for (const Run& r : parts) {
@@ -140,7 +162,7 @@ SDL_Surface* Fonts::renderLine(TTF_Font* f, int pixelSize, const std::string& ut
         pieces.push_back(s);
         if (!s) continue;
         width += s->w;
-        height = std::max(height, std::max(0, ascent - TTF_FontAscent(r.font)) + s->h);
+        height = std::max(height, ascent - TTF_FontAscent(r.font) + s->h);
     }
     SDL_Surface* line =
         width > 0 ? SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888)
@@ -151,7 +173,7 @@ SDL_Surface* Fonts::renderLine(TTF_Font* f, int pixelSize, const std::string& ut
         SDL_Surface* s = pieces[i];
         if (!s) continue;
         if (line) {
-            SDL_Rect dst{x, std::max(0, ascent - TTF_FontAscent(parts[i].font)), s->w, s->h};
+            SDL_Rect dst{x, ascent - TTF_FontAscent(parts[i].font), s->w, s->h};
             SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
             SDL_BlitSurface(s, nullptr, line, &dst);
         }

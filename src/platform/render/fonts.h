@@ -11,8 +11,10 @@ struct SDL_Surface;
 namespace plat {
 
 // Font names as scenes give them (a system font name such as "Arial", or a font file such as
-// "fonts/story.ttf") resolved to font files through an alias table, then to open fonts by pixel
-// size. A name that resolves to no readable file falls back to the system font.
+// "fonts/story.ttf") resolved to font faces through an alias table, then to open fonts by pixel
+// size. A face is "file" or "file:index" (a face of a font collection). A name that resolves to
+// no readable file falls back to the system font. Characters a font lacks are taken from the
+// table's fallback faces, asked in order.
 class Fonts {
   public:
     Fonts();
@@ -20,17 +22,19 @@ class Fonts {
     Fonts(const Fonts&) = delete;
     Fonts& operator=(const Fonts&) = delete;
 
-    // Reads "name = path" lines; "#" starts a comment. The alias "system" names the fallback.
+    // Reads "name = face" lines; "#" starts a comment. The alias "system" names the fallback for
+    // unknown names; each "fallback = face" line adds a face to the end of the glyph fallbacks.
     void loadAliases(const std::string& aliasFile);
-    void setAlias(const std::string& name, const std::string& path);
     void setAssetResolver(std::function<std::string(const std::string&)> resolve);
-    // Path of the font file a name stands for ("" when nothing usable exists).
+    // The face a name stands for ("" when nothing usable exists).
     std::string resolve(const std::string& name) const;
     // Open font at a pixel size, cached; nullptr only when no font exists at all.
     TTF_Font* font(const std::string& name, int pixelSize);
+    // Whether text in the named font shows `c`, from the font itself or from a fallback.
+    bool draws(const std::string& name, char32_t c);
 
     // Width in pixels and a white rendering of one line of text in `f`, with the characters `f`
-    // lacks (symbols, emoji) taken from a fallback font that has them.
+    // lacks (rare ideographs, symbols, emoji) taken from the first fallback that has them.
     int lineWidth(TTF_Font* f, int pixelSize, const std::string& utf8);
     SDL_Surface* renderLine(TTF_Font* f, int pixelSize, const std::string& utf8);
 
@@ -40,9 +44,12 @@ class Fonts {
         std::string text;
     };
     std::vector<Run> runs(TTF_Font* f, int pixelSize, const std::string& utf8);
-    TTF_Font* fallbackFor(char32_t c, int pixelSize);
+    TTF_Font* open(const std::string& face, int pixelSize);
+    // `f` when it has `c`, else the first fallback that has it; nullptr when none has.
+    TTF_Font* fontWith(TTF_Font* f, int pixelSize, char32_t c);
 
     std::map<std::string, std::string> aliases_;
+    std::vector<std::string> fallbacks_;
     std::function<std::string(const std::string&)> assetPath_;
     std::map<std::pair<std::string, int>, TTF_Font*> open_;
 };
