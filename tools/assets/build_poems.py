@@ -84,14 +84,17 @@ ANONYMOUS = "佚名"
 INTERCHANGED = ["皇惶", "亡无", "蚤早", "说悦", "见现", "女汝", "反返", "莫暮", "沈沉"]
 CLAUSE_END = re.compile(r"[，。、；：？！,.;:?!\x1f]")
 # Package introductions: private-use characters (glyphs of the source edition only),
-# editors' corrections "[right]wrong", notes citing sources, and sentences that
-# count the poems of the source edition rather than tell about the author.
+# editors' corrections "[right]wrong", notes citing sources, clauses that count the
+# poems of the source edition or cite it rather than tell about the author, and the
+# source edition's own notes.
 PRIVATE_USE = re.compile("[\ue000-\uf8ff\U000f0000-\U0010ffff]")
 CORRECTION = re.compile(r"\[([^\[\]]+)\]")
-SOURCE_NOTE = re.compile(r"[（(][^（）()]*(?:《|卷|简称|复出)[^（）()]*[）)]")
-COUNT_SENTENCE = re.compile(r"[^。]*(?:今编|今录|今存诗|补诗|诗[一二三四五六七八九十百]+[首卷])[^。]*。")
-SOURCE_SENTENCE = re.compile(r"[^。]*(?:事见|有传。)[^。]*。")
+SOURCE_NOTE = re.compile(r"[（(][^（）()]*(?:《|卷|简称|复出|同上)[^（）()]*[）)]")
+# Such a clause runs from its comma (or the sentence's start) to the sentence's end.
+EDITORS_CLAUSE = re.compile(r"([，；])?[^，；。]*(?:今编|今录|今存诗|补诗|诗[一二三四五六七八九十百]+[首卷]|事见|有传)[^。]*(?:。|$)")
 EDITION_NOTE = re.compile(r"底本|校以|^本卷")
+# Punctuation left doubled where a note was taken out: "，。" or "。。" -> "。".
+LEFT_OVER = re.compile(r"[，；、]*。(?:[，；、]*。)*")
 SEGMENT_BREAK = re.compile(r"(?<=[。！？”）])\s+")
 PUNCTUATION = re.compile(r"[\s，。、；：？！“”‘’「」『』《》〈〉（）()・·—…,.;:?!'\"\[\]【】□-]")
 
@@ -445,7 +448,7 @@ def cleaned_intro(text: str) -> str:
     if not segments:
         return ""
     first = SOURCE_NOTE.sub("", segments[0])
-    first = SOURCE_SENTENCE.sub("", COUNT_SENTENCE.sub("", first)).strip()
+    first = LEFT_OVER.sub("。", EDITORS_CLAUSE.sub(lambda m: "。" if m.group(1) else "", first)).strip()
     return "" if first == "无传。" else first
 
 
@@ -955,7 +958,7 @@ def fixture_package(root: Path) -> Path:
     tang_authors = [
         {"name": "李白", "desc": "白字太白，隴西人。"},
         {"name": "孟浩然", "desc": "襄陽人，幷州客。"},
-        {"name": "李紳", "desc": "李紳，字公垂（《某書》卷一），幷州\ue01a人，時[號]号短李。詩一卷。 李紳字公垂。補詩一首。"},
+        {"name": "李紳", "desc": "李紳，字公垂（《某書》卷一），幷州\ue01a人，時[號]号短李，今存詩一卷（《某集》）。《某史》卷二有傳。 李紳字公垂。補詩一首。"},
         {"name": "無名氏", "desc": "無名氏詩，以某本為底本，校以某本。"},
     ]
     write_json(dist / "quantangshi" / "authors.tang.json", tang_authors)
