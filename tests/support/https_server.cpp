@@ -1,14 +1,22 @@
 #include "support/https_server.h"
 
-#include <gtest/gtest.h>
+#include <cstdio>
+#include <cstdlib>
 
 namespace plimo::test {
+
+namespace {
+[[noreturn]] void fail(const std::string& why) {
+    std::fprintf(stderr, "test HTTPS server: %s\n", why.c_str());
+    std::abort();
+}
+}  // namespace
 
 HttpsServer::HttpsServer(const std::string& address, const std::string& cert,
                          const std::string& key)
     : address_(address), server_(cert.c_str(), key.c_str()) {
     respond(200, "ok");
-    EXPECT_TRUE(server_.is_valid()) << "test certificate " << cert;
+    if (!server_.is_valid()) fail("cannot load the certificate " + cert);
     auto serve = [this](const httplib::Request& req, httplib::Response& res) {
         this->serve(req, res);
     };
@@ -16,7 +24,7 @@ HttpsServer::HttpsServer(const std::string& address, const std::string& cert,
     server_.Get(".*", serve);
     server_.Post(".*", serve);
     port_ = server_.bind_to_any_port(address_);
-    EXPECT_GT(port_, 0) << "cannot listen on " << address_;
+    if (port_ <= 0) fail("cannot listen on " + address_);
     // The socket already listens: connections wait in its backlog until the loop accepts them.
     thread_ = std::thread([this] { server_.listen_after_bind(); });
 }
