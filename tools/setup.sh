@@ -7,7 +7,7 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
   libmpg123-dev mpg123 libpugixml-dev libsqlite3-dev sqlite3 libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  openssl libssl-dev libcpp-httplib-dev
+  openssl libssl-dev libcpp-httplib-dev curl
   fonts-wqy-microhei fonts-arphic-ukai fonts-symbola
   espeak-ng sox libsox-fmt-mp3 lame opencc
   python3 python3-pil nodejs npm

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,16 @@
 #include <vector>
 
 #include "platform/harness/trace.h"
+
+namespace {
+std::atomic<bool> g_jvmRuns{false};
+}  // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+// The leak checker cannot walk a JVM's memory (it faults on the JVM's guard pages), so a process
+// that runs one skips the check at exit.
+extern "C" int __lsan_is_turned_off() { return g_jvmRuns ? 1 : 0; }
+#endif
 
 namespace plat {
 
@@ -49,6 +60,7 @@ JavaVM* processJvm(const JavaOptions& o, std::string& why) {
     }
     JavaVM* vm = nullptr;
     jsize count = 0;
+    g_jvmRuns = true;
     if (created(&vm, 1, &count) == JNI_OK && count > 0) return vm;
 
     // A small JVM that leaves the process's signals alone.
