@@ -1,15 +1,19 @@
 // plimo: the desktop executable. Runs the app in a window, or headless for QA scripts.
 //   plimo [--headless] [--size WxH] [--data-dir DIR] [--assets DIR] [--script FILE] [--trace FILE]
+//         [--service-host HOST[:PORT]] [--static-host HOST[:PORT]] [--ca-file FILE]
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <string>
 
 #include "app/AppDelegate.h"
+#include "app/build_settings.h"
 #include "app/native_entry.h"
 #include "platform/core/director.h"
 #include "platform/engine.h"
 #include "platform/harness/driver.h"
+#include "platform/net/host_port.h"
+#include "platform/net/http_client.h"
 
 namespace {
 
@@ -31,7 +35,9 @@ bool parseSize(const std::string& s, plat::Size& out) {
 int usage(const char* why) {
     std::cerr << "plimo: " << why
               << "\nusage: plimo [--headless] [--size WxH] [--data-dir DIR] "
-                 "[--assets DIR] [--script FILE] [--trace FILE]\n";
+                 "[--assets DIR] [--script FILE] [--trace FILE]\n"
+                 "             [--service-host HOST[:PORT]] [--static-host HOST[:PORT]] "
+                 "[--ca-file FILE]\n";
     return 2;
 }
 
@@ -41,6 +47,7 @@ int main(int argc, char** argv) {
     Options o;
     o.engine.headless = false;
     o.engine.assetsDir = PLIMO_DEFAULT_ASSETS;
+    o.engine.java.classPath = PLIMO_JAVA_CLASSPATH;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&](std::string& out) {
@@ -63,6 +70,17 @@ int main(int argc, char** argv) {
             if (!std::ifstream(o.script)) return usage(("cannot read script " + o.script).c_str());
         } else if (a == "--trace") {
             if (!value(o.engine.tracePath)) return usage("--trace takes a file");
+        } else if (a == "--service-host" || a == "--static-host") {
+            if (!value(v) || !plat::isHostPort(v))
+                return usage((a + " takes HOST or HOST:PORT, e.g. 127.0.0.1:8443").c_str());
+            if (a == "--service-host")
+                build_settings::overrideServiceHost(v);
+            else
+                build_settings::overrideStaticHost(v);
+        } else if (a == "--ca-file") {
+            if (!value(o.engine.http.caFile)) return usage("--ca-file takes a PEM file");
+            if (!plat::isCertificateFile(o.engine.http.caFile))
+                return usage(("no PEM certificate in " + o.engine.http.caFile).c_str());
         } else {
             return usage(("unknown option " + a).c_str());
         }

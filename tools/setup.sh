@@ -9,6 +9,7 @@ packages=(
   libcpp-httplib-dev libssl-dev openssl
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk fonts-babelstone-han fonts-arphic-ukai fonts-symbola fonts-dejavu-core
+  curl
   espeak-ng sox libsox-fmt-mp3 lame opencc
   python3 python3-pil nodejs npm
   default-jdk-headless

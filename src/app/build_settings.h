@@ -1,12 +1,18 @@
 #pragma once
 
-// Settings fixed when the app is built (CMake cache variables).
+#include <string>
+
+// Settings fixed when the app is built (CMake cache variables). The desktop executable may
+// override the two hosts at start, before any scene runs.
 namespace build_settings {
 
-extern const char* const kServiceHost;  // web service for form submissions (HTTPS)
-extern const char* const kStaticHost;   // policy pages and the guardian switch (HTTPS)
+extern const char* kServiceHost;        // web service for form submissions (HTTPS), host[:port]
+extern const char* kStaticHost;         // policy pages and the guardian switch (HTTPS), host[:port]
 extern const char* const kIcpSite;      // ICP filing query site opened from the menu
 extern const int kGuardianCodeSum;      // sum of the guardian verification code's six digits
 extern const char* const kPackageName;  // the application's package name
+
+void overrideServiceHost(std::string hostPort);
+void overrideStaticHost(std::string hostPort);
 
 }  // namespace build_settings

@@ -7,6 +7,7 @@
 
 #include "app/GameUtil.h"
 #include "app/build_settings.h"
+#include "app/host_activity.h"
 #include "app/screens.h"
 #include "app/settings_keys.h"
 #include "platform/actions/action.h"
@@ -189,6 +190,8 @@ void MenuSence::runAnimOnce(const std::string& name, int count, float xPercent, 
 }
 
 int MenuSence::range_random(int a, int b) { return a + std::rand() % (b - a + 1); }
+
+void MenuSence::callAndroid(bool flag) { host_activity::callAndroid(flag); }
 
 bool MenuSence::isShowPop() const {
     return firstStartShown || secondStartShown || baseModeConfirmShown || age14ConfirmShown ||

@@ -31,6 +31,8 @@ class MenuSence : public BaseSence {
     void runAnimOnce(const std::string& name, int count, float xPercent, float yPercent,
                      float scale, float delay);
     static int range_random(int a, int b);
+    // Tells the app's Java part the user's consent decision (see host_activity::callAndroid).
+    static void callAndroid(bool flag);
 
     // Whether a dialog (or the loading overlay) is up.
     bool isShowPop() const;

@@ -17,7 +17,9 @@
 #include "platform/core/ui_queue.h"
 #include "platform/harness/trace.h"
 #include "platform/host/host.h"
+#include "platform/host/java_bridge.h"
 #include "platform/input/event_dispatcher.h"
+#include "platform/net/http_client.h"
 #include "platform/render/fonts.h"
 #include "platform/render/renderer.h"
 #include "platform/render/texture_cache.h"
@@ -56,6 +58,8 @@ struct Engine::Impl {
     std::unique_ptr<Director> director;
     std::unique_ptr<Audio> audio;
     std::unique_ptr<Host> host;
+    std::unique_ptr<HttpClient> http;
+    std::unique_ptr<JavaBridge> java;
     Lifecycle lifecycle;
     bool textInput = false, shutDown = false;
     double lastFrame = 0;
@@ -100,6 +104,10 @@ std::unique_ptr<Engine> Engine::create(const EngineOptions& options, std::string
     m.events.setInputHold([d = m.director.get()] { return d->hasPendingScene(); });
     m.audio = std::make_unique<Audio>(m.files, *m.trace, *m.ui, options.headless);
     m.host = std::make_unique<Host>(*m.trace, !options.headless);
+    m.http = std::make_unique<HttpClient>(*m.trace, m.ui, options.http);
+    JavaOptions java = options.java;
+    java.dataDir = m.files.writablePath();
+    m.java = std::make_unique<JavaBridge>(*m.trace, std::move(java));
     return e;
 }
 
@@ -122,6 +130,8 @@ void Engine::shutdown() {
     if (m.shutDown) return;
     m.shutDown = true;
     if (m.clock) m.clock->shutdown();
+    if (m.http) m.http->shutdown();
+    if (m.java) m.java->shutdown();
     if (m.audio) m.audio->stopAll();
     if (m.director) m.director->purge();
 }
@@ -137,6 +147,8 @@ UiQueue& Engine::ui() { return *impl_->ui; }
 Trace& Engine::trace() { return *impl_->trace; }
 Audio& Engine::audio() { return *impl_->audio; }
 Host& Engine::host() { return *impl_->host; }
+HttpClient& Engine::http() { return *impl_->http; }
+JavaBridge& Engine::java() { return *impl_->java; }
 Renderer& Engine::renderer() { return *impl_->renderer; }
 Scheduler& Engine::scheduler() { return impl_->scheduler; }
 ActionManager& Engine::actions() { return impl_->actions; }
@@ -223,6 +235,8 @@ Settings& settings() { return Engine::current().settings(); }
 TextTable& texts() { return Engine::current().texts(); }
 Files& files() { return Engine::current().files(); }
 Host& host() { return Engine::current().host(); }
+HttpClient& http() { return Engine::current().http(); }
+JavaBridge& java() { return Engine::current().java(); }
 Size winSize() { return Engine::current().director().winSize(); }
 
 void runOnUiThread(std::function<void()> fn) { Engine::current().ui().post(std::move(fn)); }

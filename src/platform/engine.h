@@ -5,7 +5,9 @@
 #include <string>
 
 #include "platform/core/geometry.h"
+#include "platform/host/java_bridge.h"
 #include "platform/input/touch.h"
+#include "platform/net/http_client.h"
 
 namespace plat {
 
@@ -33,6 +35,8 @@ struct EngineOptions {
     std::string dataDir;    // the writable folder
     std::string tracePath;  // "" = trace kept in memory only
     std::string windowTitle = "plimo";
+    HttpOptions http;
+    JavaOptions java;  // its data folder is the writable folder
 };
 
 // The platform as one object: it owns every service, runs frames and is the `current` engine for
@@ -56,6 +60,8 @@ class Engine {
     Trace& trace();
     Audio& audio();
     Host& host();
+    HttpClient& http();
+    JavaBridge& java();
     Renderer& renderer();
     Scheduler& scheduler();
     ActionManager& actions();
@@ -87,7 +93,8 @@ class Engine {
     void setLifecycle(Lifecycle l);
     void appDidEnterBackground();
     void appWillEnterForeground();
-    // Releases every scene and stops worker waits.
+    // Releases every scene, stops worker waits, aborts HTTP transfers and runs the Java calls
+    // already posted.
     void shutdown();
 
   private:
@@ -104,6 +111,8 @@ Settings& settings();
 TextTable& texts();
 Files& files();
 Host& host();
+HttpClient& http();
+JavaBridge& java();
 Size winSize();
 // Thread-safe: runs fn on the UI thread at the next frame.
 void runOnUiThread(std::function<void()> fn);

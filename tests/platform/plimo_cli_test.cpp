@@ -85,9 +85,26 @@ TEST(PlimoCommand, NoDisplayNamesTheHeadlessOption) {
 }
 
 TEST(PlimoCommand, BadOptionsAreRefusedWithUsage) {
-    for (const char* args : {"--size 12", "--size axb", "--bogus", "--script"}) {
-        Outcome r = runPlimo(std::string("--headless ") + args);
+    const std::string notACertificate = std::string("--ca-file ") + PLIMO_TEST_SERVER_KEY;
+    for (const std::string& args :
+         {std::string("--size 12"), std::string("--size axb"), std::string("--bogus"),
+          std::string("--script"), std::string("--service-host"),
+          std::string("--service-host https://127.0.0.1"), std::string("--static-host host:0"),
+          std::string("--static-host 'a b'"), std::string("--ca-file /nonexistent/ca.pem"),
+          notACertificate}) {
+        Outcome r = runPlimo("--headless " + args);
         EXPECT_EQ(r.status, 2) << args;
         EXPECT_NE(r.output.find("usage"), std::string::npos) << args;
     }
+}
+
+TEST(PlimoCommand, HostsAndCaFileAreTakenAtRunTime) {
+    TempDir d;
+    std::ofstream(d / "quit.qa") << "quit\n";
+    Outcome r = runPlimo(
+        "--headless --service-host 127.0.0.1:8443 --static-host localhost "
+        "--ca-file " PLIMO_TEST_CA " --data-dir " +
+        d.path() + "data --script " + (d / "quit.qa"));
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output.find("usage"), std::string::npos) << r.output;
 }

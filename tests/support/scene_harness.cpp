@@ -4,7 +4,9 @@
 
 #include <unistd.h>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "platform/storage/settings.h"
 
@@ -40,6 +42,8 @@ SceneHarness::SceneHarness(const HarnessOptions& o) {
     eo.headless = true;
     eo.assetsDir = o.assetsDir;
     eo.dataDir = dataDir_;
+    eo.http = o.http;
+    eo.java = o.java;
     std::string error;
     engine_ = plat::Engine::create(eo, error);
     if (!engine_) {
@@ -61,6 +65,16 @@ void SceneHarness::run(std::shared_ptr<plat::Scene> scene) {
 
 void SceneHarness::frames(int n) {
     for (int i = 0; i < n; ++i) engine_->frame();
+}
+
+bool SceneHarness::framesUntil(const std::function<bool()>& done, double realLimit) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(realLimit);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        engine_->frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
 }
 
 void SceneHarness::drag(float x0, float y0, float x1, float y1, int steps) {

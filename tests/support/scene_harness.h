@@ -33,6 +33,9 @@ struct HarnessOptions {
     plat::Size size{480, 800};
     std::string assetsDir = PLIMO_TEST_ASSETS;  // "" = no assets at all
     std::string dataDir;                        // "" = a fresh temporary folder
+    // HTTPS trusts the tests' certificate authority; the Java part is the build's.
+    plat::HttpOptions http{PLIMO_TEST_CA, 5, 10};
+    plat::JavaOptions java{"", PLIMO_JAVA_CLASSPATH, ""};
 };
 
 // A headless engine for scene tests: virtual time, touches at window percentages from the
@@ -50,6 +53,9 @@ class SceneHarness {
     void run(std::shared_ptr<plat::Scene> scene);
     void wait(double seconds) { driver_->wait(seconds); }
     void frames(int n);
+    // Runs frames, letting real time pass between them, until `done` holds (true) or `realLimit`
+    // seconds of real time have passed (false). For what worker threads deliver.
+    bool framesUntil(const std::function<bool()>& done, double realLimit = 20);
     void tap(float xPct, float yPct) { driver_->tap(xPct, yPct); }
     void press(float xPct, float yPct) { driver_->press(xPct, yPct); }
     void move(float xPct, float yPct) { driver_->move(xPct, yPct); }
