@@ -8,7 +8,7 @@ packages=(
   libmpg123-dev mpg123 libpugixml-dev libsqlite3-dev sqlite3 libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-microhei fonts-arphic-ukai fonts-symbola
-  espeak-ng sox libsox-fmt-mp3 lame opencc
+  espeak-ng sox libsox-fmt-mp3 lame opencc unicode-data
   python3 python3-pil nodejs npm
   default-jdk-headless
   xvfb xauth
