@@ -437,16 +437,62 @@ def remove_stale(out, tracks):
                 os.unlink(path)
 
 
+def selftest():
+    """Checks how texts become what the voice is given, without the dictionary or the voice."""
+    failures = []
+
+    def check(what, got, want):
+        if got != want:
+            failures.append(f"{what}: {got!r}, not {want!r}")
+
+    for text, want in [("三十六计", "三十六计"), ("第36计", "第三十六计"), ("10人", "十人"), ("105", "一百零五"),
+                       ("1010", "一千零一十"), ("20500", "二万零五百"), ("110000", "十一万"),
+                       ("100000000", "一亿"), ("2个", "两个"), ("2019年", "二零一九年"), ("3.14", "三点一四"),
+                       ("50%", "百分之五十"), ("０７", "零七"), ("AB", "诶比")]:
+        check(f"spoken {text}", spoken(text), want)
+    units = story_units("瞒天过海。\n他说：“好！”又说，走吧。\n")
+    check("sentences", [(u.text, u.gap) for u in units],
+          [("瞒天过海。", GAPS["paragraph"]), ("他说：“好！”", GAPS["sentence"]), ("又说，走吧。", GAPS["paragraph"])])
+
+    def read(text, dictionary, scope, alone=None):
+        syllables = dictionary.split()
+        if scope == "story":
+            particles(text, syllables, alone or [True] * len(text))
+        apply_overrides(text, syllables, scope)
+        return clauses(text, syllables)
+
+    poem = "远上寒山石径斜，斜阳"
+    check("rhyme position", read(poem, "yuan3 shang4 han2 shan1 shi2 jing4 xie2 - xie2 yang2", "poem"),
+          ["yuan3 shang4 han2 shan1 shi2 jing4 xia2", "xie2 yang2"])
+    check("rhyme readings stay in poems", read(poem, "yuan3 shang4 han2 shan1 shi2 jing4 xie2 - xie2 yang2", "story"),
+          ["yuan3 shang4 han2 shan1 shi2 jing4 xie2", "xie2 yang2"])
+    check("particles", read("高兴地走，天地，得了", "gao1 xing4 di4 zou3 - tian1 di4 - de2 le0", "story",
+                            [False, False, True, True, True, False, False, True, True, True]),
+          ["gao1 xing4 de5 zou3", "tian1 di4", "de2 le5"])
+    check("voice spelling", read("欲穷千里目", "yu4 qiong2 qian1 li3 mu4", "poem"), ["yu4 qüng2 qian1 li3 mu4"])
+    check("tone marks", numbered("lǎn"), "lan3")
+    for f in failures:
+        print(f"selftest: FAIL {f}", file=sys.stderr)
+    if not failures:
+        print("selftest: ok")
+    return 1 if failures else 0
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--stories", required=True, help="stories.json")
-    parser.add_argument("--db", required=True, help="gushici.db")
-    parser.add_argument("--out", required=True, help="assets folder that receives the track folders")
-    parser.add_argument("--cache", required=True, help="folder of synthesised tracks, kept between builds")
-    parser.add_argument("--npm-cache", required=True, help="folder of the downloaded dictionary packages")
+    parser.add_argument("--stories", help="stories.json")
+    parser.add_argument("--db", help="gushici.db")
+    parser.add_argument("--out", help="assets folder that receives the track folders")
+    parser.add_argument("--cache", help="folder of synthesised tracks, kept between builds")
+    parser.add_argument("--npm-cache", help="folder of the downloaded dictionary packages")
     parser.add_argument("--stamp", help="file written when every track is in place")
     parser.add_argument("--jobs", type=int, default=os.cpu_count())
+    parser.add_argument("--selftest", action="store_true", help="check how texts become pinyin")
     args = parser.parse_args()
+    if args.selftest:
+        return selftest()
+    if not all((args.stories, args.db, args.out, args.cache, args.npm_cache)):
+        parser.error("--stories, --db, --out, --cache and --npm-cache are needed")
     try:
         tracks = story_tracks(args.stories) + poem_tracks(args.db)
         read_tracks(tracks, fetch_reader(args.npm_cache))
@@ -473,4 +519,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())
