@@ -94,9 +94,6 @@ OVERRIDES = [
     ("长相忆", "chang2 xiang1 yi4", "any"),
     ("重来", "chong2 lai2", "poem"),  # to come again
     ("学种", "xue2 zhong4", "poem"),  # 门前学种先生柳: to plant
-    ("莫教", "mo4 jiao1", "poem"),  # 莫教枝上啼: let not
-    ("悔教", "hui3 jiao1", "poem"),
-    ("谁教", "shui2 jiao1", "poem"),
     ("杂兴", "za2 xing4", "any"),  # 四时田园杂兴
     ("兴尽", "xing4 jin4", "poem"),  # 兴尽晚回舟
     ("降幡", "xiang2 fan1", "poem"),  # 一片降幡出石头: the flag of surrender
