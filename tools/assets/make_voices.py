@@ -108,10 +108,27 @@ OVERRIDES = [
     ("翁卷", "weng1 juan3", "any"),
     # Stories.
     ("招待好", "zhao1 dai4 hao3", "story"),  # 招待好客人: looked after the guests well
+    ("楚地", "chu3 di4", "story"),  # the land of Chu
+    ("调虎", "diao4 hu3", "any"),  # 调虎离山: lure the tiger
+    ("调了包", "diao4 le5 bao1", "story"),
+    ("中间", "zhong1 jian1", "any"),
+    ("晋将", "jin4 jiang4", "story"),  # 将 of a general
+    ("守将", "shou3 jiang4", "story"),
+    ("降将", "xiang2 jiang4", "story"),
+    ("攻其将", "gong1 qi2 jiang4", "story"),
+    ("将弱", "jiang4 ruo4", "story"),
+    ("将多", "jiang4 duo1", "story"),
+    ("将智", "jiang4 zhi4", "story"),
 ]
-# In stories, 地 and 得 standing alone (not part of a word such as 天地, 值得) after another
-# character are the particles of 高兴地 and 急得: neutral de. 得 before 了 is the verb dé.
-PARTICLES = {"地": "de0", "得": "de0"}
+# Characters whose reading a rule of the grammar decides better than the dictionary does:
+# 只 is the measure word zhī only after a numeral or a demonstrative (两只, 这只), else zhǐ "only".
+# In stories 地 standing alone after a word is the adverb particle of 高兴地 (not after 在, as in
+# 在地上), and 得 after a verb is the complement particle of 急得 (except in the words of 得 "to
+# get"): both neutral de.
+MEASURED = set("一二两三四五六七八九十百千几每这那哪半某")
+NOT_BEFORE_PARTICLE_DI = set("在满遍各")
+WORDS_OF_DE = ("得到", "得意", "得知", "得胜", "得失", "得罪", "得了", "取得", "赢得", "值得", "获得", "必得",
+               "难得", "不得不")
 
 
 class VoiceError(Exception):
@@ -224,8 +241,9 @@ def cardinal(n):
 def say_number(match):
     text, after = match.group(1), match.string[match.end():match.end() + 1]
     whole, _, fraction = text.partition(".")
-    if len(whole) > 12 or (len(whole) > 1 and whole[0] == "0") or (len(whole) == 4 and after == "年"):
-        said = "".join(DIGITS[int(d)] for d in whole)  # years, codes: digit by digit
+    year = after == "年" and (len(whole) == 4 or match.string[:match.start()].endswith(("公元", "公元前")))
+    if year or len(whole) > 12 or (len(whole) > 1 and whole[0] == "0"):
+        said = "".join(DIGITS[int(d)] for d in whole)  # years and codes: digit by digit
     elif whole == "2" and not fraction and after in MEASURE_WORDS:
         said = "两"
     else:
@@ -335,10 +353,21 @@ def clauses(text, syllables):
     return out
 
 
-def particles(text, syllables, alone):
+def in_word(text, i, words):
+    return any(text[j:j + len(w)] == w for w in words for j in range(i - len(w) + 1, i + 1) if j >= 0)
+
+
+def apply_grammar(text, syllables, alone, scope):
     for i, c in enumerate(text):
-        if c in PARTICLES and alone[i] and i > 0 and HAN.match(text[i - 1]) and text[i + 1:i + 2] != "了":
-            syllables[i] = PARTICLES[c]
+        before = text[i - 1] if i else ""
+        if c == "只":
+            syllables[i] = "zhi1" if before in MEASURED else "zhi3"
+        elif scope != "story" or not HAN.match(before):
+            continue
+        elif c == "地" and alone[i] and before not in NOT_BEFORE_PARTICLE_DI:
+            syllables[i] = "de0"
+        elif c == "得" and not in_word(text, i, WORDS_OF_DE):
+            syllables[i] = "de0"
 
 
 def read_tracks(tracks, packages):
@@ -351,8 +380,7 @@ def read_tracks(tracks, packages):
     for track in tracks:
         for unit in track.units:
             syllables = [s or rare.get(c) for c, (s, _) in zip(unit.text, by_text[unit.text])]
-            if track.scope == "story":
-                particles(unit.text, syllables, [alone for _, alone in by_text[unit.text]])
+            apply_grammar(unit.text, syllables, [alone for _, alone in by_text[unit.text]], track.scope)
             apply_overrides(unit.text, syllables, track.scope)
             missing += [f"{c} in {track.path}: {unit.text}" for c, s in zip(unit.text, syllables)
                         if HAN.match(c) and not s]
@@ -444,7 +472,7 @@ def selftest():
 
     for text, want in [("三十六计", "三十六计"), ("第36计", "第三十六计"), ("10人", "十人"), ("105", "一百零五"),
                        ("1010", "一千零一十"), ("20500", "二万零五百"), ("110000", "十一万"),
-                       ("100000000", "一亿"), ("2个", "两个"), ("2019年", "二零一九年"), ("3.14", "三点一四"),
+                       ("100000000", "一亿"), ("2个", "两个"), ("2019年", "二零一九年"), ("公元前632年", "公元前六三二年"), ("300年", "三百年"), ("3.14", "三点一四"),
                        ("50%", "百分之五十"), ("０７", "零七"), ("AB", "诶比")]:
         check(f"spoken {text}", spoken(text), want)
     units = story_units("瞒天过海。\n他说：“好！”又说，走吧。\n")
@@ -453,8 +481,7 @@ def selftest():
 
     def read(text, dictionary, scope, alone=None):
         syllables = dictionary.split()
-        if scope == "story":
-            particles(text, syllables, alone or [True] * len(text))
+        apply_grammar(text, syllables, alone or [True] * len(text), scope)
         apply_overrides(text, syllables, scope)
         return clauses(text, syllables)
 
@@ -463,9 +490,12 @@ def selftest():
           ["yuan3 shang4 han2 shan1 shi2 jing4 xia2", "xie2 yang2"])
     check("rhyme readings stay in poems", read(poem, "yuan3 shang4 han2 shan1 shi2 jing4 xie2 - xie2 yang2", "story"),
           ["yuan3 shang4 han2 shan1 shi2 jing4 xie2", "xie2 yang2"])
-    check("particles", read("高兴地走，天地，得了", "gao1 xing4 di4 zou3 - tian1 di4 - de2 le0", "story",
-                            [False, False, True, True, True, False, False, True, True, True]),
-          ["gao1 xing4 de5 zou3", "tian1 di4", "de2 le5"])
+    check("particles", read("高兴地走，天地，在地上，急得哭，得了病", "gao1 xing4 di4 zou3 - tian1 di4 - zai4 di4 shang4 - "
+                            "ji2 de2 ku1 - de2 le0 bing4", "story",
+                            [False, False, True, True, True, False, False, True, True, True, False, True,
+                             True, True, True, True, True, True, True]),
+          ["gao1 xing4 de5 zou3", "tian1 di4", "zai4 di4 shang4", "ji2 de5 ku1", "de2 le5 bing4"])
+    check("measure word", read("两只鸟只会飞", "liang3 zhi3 niao3 zhi1 hui4 fei1", "poem"), ["liang3 zhi1 niao3 zhi3 hui4 fei1"])
     check("voice spelling", read("欲穷千里目", "yu4 qiong2 qian1 li3 mu4", "poem"), ["yu4 qüng2 qian1 li3 mu4"])
     check("tone marks", numbered("lǎn"), "lan3")
     for f in failures:
