@@ -375,7 +375,10 @@ def read_tracks(tracks, packages):
     texts = sorted({u.text for t in tracks for u in t.units})
     by_text = dict(zip(texts, dictionary_readings(texts, packages)))
     unknown = {c for text, r in by_text.items() for c, (s, _) in zip(text, r) if s is None and HAN.match(c)}
-    rare = unihan_readings(unknown) if unknown else {}
+    try:
+        rare = unihan_readings(unknown) if unknown else {}
+    except OSError as e:
+        raise VoiceError(f"cannot read Unihan ({e}): run tools/setup.sh (unicode-data)") from None
     missing = []
     for track in tracks:
         for unit in track.units:
