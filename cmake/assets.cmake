@@ -68,13 +68,16 @@ add_custom_command(
   COMMENT "Poem database"
   VERBATIM)
 
-# Voice tracks of every story and poem; unchanged texts come from the cache.
+# Voice tracks of every story and poem with their line tables; unchanged readings come from the
+# cache. The pinyin dictionary packages are downloaded into the build folder's npm cache.
 add_custom_command(
   OUTPUT "${PLIMO_ASSET_STAMPS}/voices.stamp"
   COMMAND ${PLIMO_PYTHON} "${PLIMO_ASSET_TOOLS}/make_voices.py" --stories "${PLIMO_STORY_READINGS}"
           --db "${PLIMO_ASSETS_DIR}/gushici.db" --out "${PLIMO_ASSETS_DIR}"
-          --cache "${CMAKE_BINARY_DIR}/voice_cache" --stamp "${PLIMO_ASSET_STAMPS}/voices.stamp"
-  DEPENDS "${PLIMO_ASSET_TOOLS}/make_voices.py" "${PLIMO_STORY_READINGS}"
+          --cache "${CMAKE_BINARY_DIR}/voice_cache" --npm-cache "${CMAKE_BINARY_DIR}/npm"
+          --stamp "${PLIMO_ASSET_STAMPS}/voices.stamp"
+  DEPENDS "${PLIMO_ASSET_TOOLS}/make_voices.py" "${PLIMO_ASSET_TOOLS}/pinyin_reader.js"
+          "${PLIMO_ASSET_TOOLS}/npm_package.py" "${PLIMO_STORY_READINGS}"
           "${PLIMO_ASSETS_DIR}/gushici.db"
   COMMENT "Voice tracks"
   VERBATIM)

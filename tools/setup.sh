@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk fonts-babelstone-han fonts-arphic-ukai fonts-symbola fonts-dejavu-core
   curl
-  espeak-ng sox libsox-fmt-mp3 lame opencc
+  espeak-ng sox libsox-fmt-mp3 lame opencc unicode-data
   python3 python3-pil nodejs npm
   default-jdk-headless
   xvfb xauth

@@ -7,8 +7,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -16,6 +18,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/audio/mp3_decoder.h"
@@ -390,6 +393,217 @@ TEST(AssetCheck, EveryStoryAndEveryPoemHasItsVoiceTrack) {
     EXPECT_GT(poems, 0);
 }
 
+// ---- voice tracks and their line tables
+
+struct VoiceLine {
+    double start = -1;
+    std::string text, pinyin;
+};
+
+struct VoiceTrack {
+    std::string name;  // folder/base name, without extension
+    std::vector<VoiceLine> lines;
+};
+
+const std::vector<std::string> kVoiceFolders = {"gushi_36ji", "gushi_24xiao", "gushici"};
+
+// Every line table NAME.tsv of the voice folders: start second, text as read, pinyin, per row.
+std::vector<VoiceTrack> voiceTracks() {
+    std::vector<VoiceTrack> tracks;
+    for (const auto& folder : kVoiceFolders)
+        for (const auto& entry : fs::directory_iterator(kAssets / folder)) {
+            if (entry.path().extension() != ".tsv") continue;
+            VoiceTrack track{folder + "/" + entry.path().stem().string()};
+            std::stringstream in(slurp(entry.path()));
+            for (std::string row; std::getline(in, row);) {
+                auto cols = splitOn(row, '\t');
+                VoiceLine line;
+                if (cols.size() == 3) line = {std::atof(cols[0].c_str()), cols[1], cols[2]};
+                track.lines.push_back(line);
+            }
+            tracks.push_back(track);
+        }
+    std::sort(tracks.begin(), tracks.end(),
+              [](const VoiceTrack& a, const VoiceTrack& b) { return a.name < b.name; });
+    return tracks;
+}
+
+bool isHan(char32_t c) {
+    return (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) ||
+           (c >= 0xF900 && c <= 0xFAFF) || (c >= 0x20000 && c <= 0x3134F);
+}
+
+// The Han characters of a UTF-8 text, in order, as UTF-8.
+std::string hanOf(const std::string& text) {
+    std::string han;
+    for (size_t i = 0; i < text.size();) {
+        auto b = uint8_t(text[i]);
+        size_t n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        char32_t c = n == 1 ? b : b & (0x7F >> n);
+        for (size_t k = 1; k < n && i + k < text.size(); ++k) c = c << 6 | (text[i + k] & 0x3F);
+        if (isHan(c)) han.append(text, i, n);
+        i += n;
+    }
+    return han;
+}
+
+std::string commandOutput(const std::string& cmd) {
+    std::string out;
+    FILE* pipe = popen(cmd.c_str(), "r");
+    if (!pipe) return out;
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, pipe)) > 0;) out.append(buf, n);
+    pclose(pipe);
+    return out;
+}
+
+// espeak-ng's phonemes for a track's pinyin, read by the voice the tracks are made with.
+std::string phonemesOf(const VoiceTrack& track, const fs::path& scratch) {
+    std::string text;
+    for (const auto& line : track.lines) text += line.pinyin + ".\n";
+    spit(scratch, text);
+    return commandOutput("espeak-ng -q -v cmn-latn-pinyin -x -f '" + scratch.string() + "' 2>&1");
+}
+
+// Every Mandarin syllable in espeak-ng's phonemes carries one tone, written as digits (55, 35,
+// 214, 51, 21, and 11 to 44 for the neutral tone): one run of digits per syllable.
+size_t toneCount(const std::string& phonemes) {
+    size_t count = 0;
+    for (size_t i = 0; i < phonemes.size(); ++i)
+        if (std::isdigit(uint8_t(phonemes[i])) &&
+            (i == 0 || !std::isdigit(uint8_t(phonemes[i - 1]))))
+            ++count;
+    return count;
+}
+
+// What keeps a track from being read as Mandarin, one syllable per Han character; empty if
+// nothing. `characters` receives the track's count of Han characters.
+std::string mandarinFault(const VoiceTrack& track, const fs::path& scratch, size_t& characters) {
+    static const std::regex syllable("([a-z]|ü)+[1-5]");
+    std::string fault;
+    characters = 0;
+    for (const auto& line : track.lines) {
+        size_t han = utf8Characters(hanOf(line.text)), given = 0;
+        characters += han;
+        for (const auto& clause : splitOn(line.pinyin, ','))
+            for (const auto& word : splitOn(clause, ' ')) {
+                if (word.empty()) continue;
+                ++given;
+                if (!std::regex_match(word, syllable)) fault += "'" + word + "' is no pinyin. ";
+            }
+        if (given != han) fault += std::to_string(given) + " syllables for " + line.text + " ";
+    }
+    std::string phonemes = phonemesOf(track, scratch);
+    if (phonemes.find('(') != std::string::npos) fault += "espeak-ng switches language. ";
+    if (size_t read = toneCount(phonemes); read != characters)
+        fault += "espeak-ng reads " + std::to_string(read) + " syllables for " +
+                 std::to_string(characters) + " characters. ";
+    return fault.empty() ? fault : track.name + ": " + fault + "\n" + phonemes.substr(0, 400);
+}
+
+TEST(AssetCheck, EveryVoiceTrackHasALineTableOfItsLinesInOrder) {
+    std::set<std::string> mp3s, tables;
+    for (const auto& folder : kVoiceFolders)
+        for (const auto& entry : fs::directory_iterator(kAssets / folder)) {
+            auto name = folder + "/" + entry.path().stem().string();
+            (entry.path().extension() == ".mp3" ? mp3s : tables).insert(name);
+        }
+    EXPECT_EQ(mp3s, tables) << "every track has its line table and every table its track";
+    for (const auto& track : voiceTracks()) {
+        ASSERT_FALSE(track.lines.empty()) << track.name;
+        auto mp3 = plat::audio::Mp3Decoder::open((kAssets / (track.name + ".mp3")).string());
+        ASSERT_TRUE(mp3) << track.name;
+        double seconds = double(mp3->scanLength()) / mp3->rate();
+        EXPECT_EQ(track.lines[0].start, 0) << track.name;
+        double previous = -1;
+        for (const auto& line : track.lines) {
+            EXPECT_FALSE(hanOf(line.text).empty()) << track.name << ": " << line.text;
+            EXPECT_GT(line.start, previous) << track.name << ": " << line.text;
+            EXPECT_LT(line.start, seconds) << track.name << ": " << line.text;
+            previous = line.start;
+        }
+    }
+}
+
+// Each Han character of a track's text is one Mandarin syllable of espeak-ng's reading, and
+// espeak-ng never switches to another language's rules (it marks a switch as "(en)").
+TEST(AssetCheck, EveryVoiceTrackIsReadInMandarinOneSyllablePerCharacter) {
+    auto tracks = voiceTracks();
+    ASSERT_GT(tracks.size(), 60u);
+    std::vector<std::string> faults(tracks.size());
+    std::vector<size_t> characters(tracks.size());
+    TempDir tmp;
+    unsigned workers = std::max(2u, std::thread::hardware_concurrency());
+    std::vector<std::thread> pool;
+    for (unsigned w = 0; w < workers; ++w)
+        pool.emplace_back([&, w] {
+            fs::path scratch = tmp.path() / ("pinyin" + std::to_string(w) + ".txt");
+            for (size_t i = w; i < tracks.size(); i += workers)
+                faults[i] = mandarinFault(tracks[i], scratch, characters[i]);
+        });
+    for (auto& t : pool) t.join();
+    size_t read = 0, all = 0;
+    for (size_t i = 0; i < tracks.size(); ++i) {
+        all += characters[i];
+        read += faults[i].empty() ? characters[i] : 0;
+        EXPECT_TRUE(faults[i].empty()) << faults[i];
+    }
+    std::printf(
+        "voice tracks: %zu tracks, %zu of %zu characters in tracks read wholly in Mandarin\n",
+        tracks.size(), read, all);
+}
+
+// A poem track reads its title, its author and every character of the poem, in order.
+TEST(AssetCheck, EveryPoemTrackReadsTheWholePoem) {
+    std::map<std::string, std::string> tracks;
+    for (const auto& track : voiceTracks())
+        for (const auto& line : track.lines) tracks[track.name] += hanOf(line.text);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2((kAssets / "gushici.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr),
+              SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db,
+                                 "select s.d_filename, s.d_title || ifnull(a.d_name, '') || "
+                                 "s.d_content from t_shici s left join t_author a on "
+                                 "s.fk_author_id = a.id",
+                                 -1, &st, nullptr),
+              SQLITE_OK);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        std::string name =
+            "gushici/" + std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        std::string text = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+        EXPECT_EQ(tracks[name], hanOf(text)) << name;
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+}
+
+// The line table's starts are where the voice starts: silence before each line, speech after.
+TEST(AssetCheck, LineStartsAreWhereTheVoiceStartsEachLine) {
+    auto loudness = [](const plat::audio::Pcm& pcm, double from, double to) {
+        size_t a = size_t(std::max(0.0, from) * pcm.rate), b = size_t(to * pcm.rate);
+        double sum = 0;
+        for (size_t i = a; i < b && i < size_t(pcm.frames()); ++i)
+            sum += pcm.samples[i] * pcm.samples[i];
+        return std::sqrt(sum / double(std::max<size_t>(1, b - a)));
+    };
+    auto tracks = voiceTracks();
+    for (const auto& name : {"gushi_36ji/game631_1", "gushi_24xiao/game632_1", "gushici/p000001"}) {
+        auto track = std::find_if(tracks.begin(), tracks.end(),
+                                  [&](const VoiceTrack& t) { return t.name == name; });
+        ASSERT_NE(track, tracks.end()) << name;
+        auto pcm = plat::audio::decodeFile((kAssets / (track->name + ".mp3")).string(), 600);
+        ASSERT_TRUE(pcm) << name;
+        for (const auto& line : track->lines) {
+            double before =
+                line.start > 0 ? loudness(*pcm, line.start - 0.25, line.start - 0.02) : 0;
+            EXPECT_LT(before, 0.005) << name << " is not silent before " << line.text;
+            EXPECT_GT(loudness(*pcm, line.start + 0.03, line.start + 0.3), 0.02)
+                << name << " is silent after the start of " << line.text;
+        }
+    }
+}
+
 // Music loops: it starts and ends at silence so the seam does not click, and it is a short
 // melody. The time-up sound must finish within the 4 s before the app ends.
 TEST(AssetCheck, MusicLoopsWithoutAClickAndEffectsAreShort) {
@@ -421,7 +635,7 @@ TEST(AssetCheck, MusicLoopsWithoutAClickAndEffectsAreShort) {
 
 TEST(AssetBuild, BuildersPassTheirSelfTests) {
     for (const char* script : {"tools/assets/build_strings.py", "tools/assets/build_poems.py",
-                               "tools/assets/draw_pictures.py"}) {
+                               "tools/assets/draw_pictures.py", "tools/assets/make_voices.py"}) {
         auto run = runTool(script, {"--selftest"});
         EXPECT_EQ(run.status, 0) << script << ":\n" << run.output;
     }
