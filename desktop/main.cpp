@@ -2,6 +2,7 @@
 //   plimo [--headless] [--size WxH] [--data-dir DIR] [--assets DIR] [--script FILE] [--trace FILE]
 //         [--service-host HOST[:PORT]] [--static-host HOST[:PORT]] [--ca-file FILE]
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -84,6 +85,15 @@ int main(int argc, char** argv) {
         } else {
             return usage(("unknown option " + a).c_str());
         }
+    }
+
+    // Without assets the app would be a black window: say what is missing instead.
+    std::error_code ec;
+    if (!std::filesystem::is_directory(o.engine.assetsDir, ec) ||
+        std::filesystem::is_empty(o.engine.assetsDir, ec)) {
+        std::cerr << "plimo: no assets in " << o.engine.assetsDir
+                  << " (tools/run.sh builds them; --assets DIR names another folder)\n";
+        return 1;
     }
 
     std::string error;

@@ -12,6 +12,7 @@
 #include "platform/widgets/list_view.h"
 #include "player/Game631GameSence.h"
 #include "player/Game632GameSence.h"
+#include "support/app_fixtures.h"
 
 namespace plimo::test {
 namespace {
@@ -124,6 +125,17 @@ TEST_F(BrowseTest, RememberedNumbersOutOfRangeOpenTheListsAtTheirStart) {
             EXPECT_EQ(rowOf(h)->contentOffset().x, 0.f) << h.runningName();
         }
     }
+}
+
+// With its picture missing, the start button still takes its touch: the menu can be left.
+TEST_F(BrowseTest, AStartButtonWithoutItsPictureStillOpensTheSections) {
+    TestAssets assets({"btn_start1.png"});
+    SceneHarness h(HarnessOptions{{480, 800}, assets.path()});
+    h.settings().setBool("isUserAgreeYszc", true);
+    ASSERT_TRUE(startApp(h));
+    h.tap(50, 23);
+    h.wait(1.1);
+    EXPECT_EQ(h.runningName(), "GateSence");
 }
 
 TEST_F(BrowseTest, ADragAcrossAListOpensNothing) {

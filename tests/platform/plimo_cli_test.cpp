@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -107,4 +108,24 @@ TEST(PlimoCommand, HostsAndCaFileAreTakenAtRunTime) {
         d.path() + "data --script " + (d / "quit.qa"));
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(r.output.find("usage"), std::string::npos) << r.output;
+}
+
+// Missing assets are named, never a silent black window.
+TEST(PlimoCommand, MissingAssetsAreNamed) {
+    TempDir d;
+    std::filesystem::create_directories(d / "empty");
+    for (const std::string& dir : {d / "nowhere", d / "empty"}) {
+        Outcome r = runPlimo("--headless --data-dir " + d.path() + "data --assets " + dir);
+        EXPECT_EQ(r.status, 1) << dir;
+        EXPECT_NE(r.output.find("no assets in " + dir), std::string::npos) << r.output;
+    }
+    std::filesystem::create_directories(d / "some");
+    std::ofstream(d / "some/strings.plist") << "<plist><dict><key>a</key>";  // cut short
+    std::ofstream(d / "quit.qa") << "quit\n";
+    Outcome r = runPlimo("--headless --data-dir " + d.path() + "data --assets " + d.path() +
+                         "some --script " + (d / "quit.qa"));
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("strings.plist is not a readable text table"), std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find("no readable picture_sizes.txt"), std::string::npos) << r.output;
 }

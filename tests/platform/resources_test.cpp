@@ -90,6 +90,18 @@ TEST(TextureCache, AsyncRequestsAreAnsweredOnceEachOnTheUiThread) {
     EXPECT_TRUE(cache.getTextureForKey("a.png"));
 }
 
+// A picture that is missing keeps the size it is stated to have, so a button made of it can
+// still be touched.
+TEST(Sprites, AMissingPictureKeepsItsStatedSize) {
+    SceneHarness h(HarnessOptions{{480, 800}, ""});
+    EXPECT_EQ(textures().loadStatedSizes("start.png\t232x94\nbroken line\nzero.png\t0x5\n"), 1u);
+    auto start = Sprite::create("start.png");
+    EXPECT_TRUE(start->isEmpty());
+    EXPECT_EQ(start->contentSize(), Size(232, 94));
+    EXPECT_EQ(Sprite::createFromCache("start.png")->contentSize(), Size(232, 94));
+    EXPECT_EQ(Sprite::create("unlisted.png")->contentSize(), Size());
+}
+
 TEST(Sprites, MissingOrBrokenPicturesGiveEmptySprites) {
     PictureAssets assets;
     SceneHarness h(assets.options());
@@ -130,6 +142,10 @@ TEST(Labels, WrapCjkAndLatinInsideTheBox) {
     // it neither starts a line nor reaches past the box; with nothing to take along it hangs.
     for (const char* text : {"字字字字。", "字字字字。”", "字字字字。字"})
         EXPECT_EQ(Label::create(text, "Arial", 20, {fourChars + 2, 100})->lineCount(), 2) << text;
+    // An opening mark at the end of a full line goes down with what it opens.
+    auto quote = Label::create("字字：“床前", "Arial", 20, {fourChars + 2, 100});
+    EXPECT_EQ(quote->lineCount(), 2);
+    EXPECT_LT(quote->textSize().width, fourChars - 2) << "“ does not end the first line";
     float oneChar = fourChars / 4;
     EXPECT_EQ(Label::create("字。", "Arial", 20, {oneChar + 2, 100})->lineCount(), 1);
     auto paragraphs = Label::create("a\n\nb", "Arial", 20);

@@ -1012,6 +1012,17 @@ def selftest():
     return 1 if failures else 0
 
 
+# Every picture's stated size, so that the app keeps the touch area of a picture that is missing.
+SIZES_FILE = "picture_sizes.txt"
+
+
+def write_sizes(path, pictures):
+    with open(path + ".tmp", "w", encoding="utf-8") as f:
+        for p in pictures:
+            f.write(f"{p.name}\t{p.size[0]}x{p.size[1]}\n")
+    os.replace(path + ".tmp", path)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--manifest")
@@ -1038,6 +1049,7 @@ def main():
     if errors:
         sys.exit("draw_pictures: " + "\ndraw_pictures: ".join(errors))
     remove_stale(args.out, {p.name for p in pictures})
+    write_sizes(os.path.join(args.out, SIZES_FILE), pictures)
     if args.stamp:
         with open(args.stamp, "w", encoding="utf-8") as f:
             f.write(f"{len(pictures)} pictures\n")

@@ -34,6 +34,13 @@ bool isClosingMark(const std::string& piece) {
     return cps.size() == 1 && marks.find(cps[0]) != std::u32string::npos;
 }
 
+// Punctuation that must not end a line; it goes down with what it opens.
+bool isOpeningMark(const std::string& piece) {
+    static const std::u32string marks = U"（《「『【〔“‘([{";
+    auto cps = utf8::decode(piece);
+    return cps.size() == 1 && marks.find(cps[0]) != std::u32string::npos;
+}
+
 // Breakable pieces of a paragraph: a wide character, a space, or a run of other characters.
 std::vector<std::string> pieces(const std::vector<char32_t>& cps) {
     std::vector<std::string> out;
@@ -84,6 +91,9 @@ std::vector<std::string> wrap(const Face& f, const std::string& text, int maxWid
             // that does not fit takes that piece down with it, so that no line starts with one
             // and none reaches past the box.
             size_t carryFrom = 0;
+            // Where a run of opening marks at the end of the line starts (npos: none): they go
+            // down with the piece they open.
+            size_t openFrom = std::string::npos;
             // Spaces that start a paragraph (indents) stay; those at a wrap are dropped.
             bool wrapped = false;
             for (const std::string& p : pieces(utf8::decode(para))) {
@@ -94,15 +104,24 @@ std::vector<std::string> wrap(const Face& f, const std::string& text, int maxWid
                         line += p;
                         continue;
                     }
-                    std::string carried = closing ? line.substr(carryFrom) : std::string();
+                    size_t from =
+                        closing ? carryFrom
+                                : (openFrom != std::string::npos && openFrom > 0 ? openFrom
+                                                                                 : line.size());
+                    std::string carried = line.substr(from);
                     line.resize(line.size() - carried.size());
                     pushLine();
                     line = std::move(carried);
                     carryFrom = 0;
+                    openFrom = isOpeningMark(line) ? 0 : std::string::npos;
                     wrapped = true;
                     if (p == " ") continue;
                 }
                 if (!closing) carryFrom = line.size();
+                if (!isOpeningMark(p))
+                    openFrom = std::string::npos;
+                else if (openFrom == std::string::npos)
+                    openFrom = line.size();
                 if (line.empty() && utf8::length(p) > 1 && f.width(p) > maxWidth)
                     appendSplit(p);
                 else

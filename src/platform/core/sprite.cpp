@@ -7,11 +7,19 @@
 namespace plat {
 
 std::shared_ptr<Sprite> Sprite::create(const std::string& file) {
-    return createWithTexture(textures().addImage(file));
+    auto s = createWithTexture(textures().addImage(file));
+    s->keepStatedSizeIfMissing(file);
+    return s;
 }
 
 std::shared_ptr<Sprite> Sprite::createFromCache(const std::string& file) {
-    return createWithTexture(textures().getTextureForKey(file));
+    auto s = createWithTexture(textures().getTextureForKey(file));
+    s->keepStatedSizeIfMissing(file);
+    return s;
+}
+
+void Sprite::keepStatedSizeIfMissing(const std::string& file) {
+    if (!texture_) setContentSize(textures().statedSize(file));
 }
 
 std::shared_ptr<Sprite> Sprite::createWithTexture(TexturePtr tex) {
@@ -27,7 +35,10 @@ void Sprite::setTexture(TexturePtr tex) {
                             : Size());
 }
 
-void Sprite::setTexture(const std::string& file) { setTexture(textures().addImage(file)); }
+void Sprite::setTexture(const std::string& file) {
+    setTexture(textures().addImage(file));
+    keepStatedSizeIfMissing(file);
+}
 
 void Sprite::draw(Renderer& r, const Affine& world, float opacity) {
     if (!texture_) return;

@@ -28,6 +28,8 @@ class Sprite : public Node {
     void draw(Renderer& r, const Affine& world, float opacity) override;
 
   private:
+    // A sprite whose picture is missing keeps the size the picture is stated to have.
+    void keepStatedSizeIfMissing(const std::string& file);
     TexturePtr texture_;
 };
 

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <cstdio>
+#include <sstream>
 
 #include <algorithm>
 #include <condition_variable>
@@ -160,5 +162,26 @@ TexturePtr TextureCache::getTextureForKey(const std::string& file) const {
 }
 
 void TextureCache::removeAllTextures() { textures_.clear(); }
+
+size_t TextureCache::loadStatedSizes(const std::string& text) {
+    std::istringstream lines(text);
+    std::string line;
+    size_t read = 0;
+    while (std::getline(lines, line)) {
+        auto tab = line.find('\t');
+        int w = 0, h = 0;
+        if (tab == std::string::npos || std::sscanf(line.c_str() + tab + 1, "%dx%d", &w, &h) != 2 ||
+            w <= 0 || h <= 0 || w > 16384 || h > 16384)
+            continue;
+        statedSizes_[line.substr(0, tab)] = {static_cast<float>(w), static_cast<float>(h)};
+        ++read;
+    }
+    return read;
+}
+
+Size TextureCache::statedSize(const std::string& file) const {
+    auto it = statedSizes_.find(file);
+    return it == statedSizes_.end() ? Size() : it->second;
+}
 
 }  // namespace plat

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/geometry.h"
 #include "platform/render/texture.h"
 
 struct SDL_Surface;
@@ -35,6 +36,12 @@ class TextureCache {
     void removeAllTextures();
     size_t size() const { return textures_.size(); }
 
+    // Sizes pictures are known to have, from lines "NAME<TAB>WIDTHxHEIGHT"; a sprite whose picture
+    // is missing keeps its stated size (and so its touch area) while drawing nothing. Returns the
+    // number of sizes read; malformed lines are skipped.
+    size_t loadStatedSizes(const std::string& text);
+    Size statedSize(const std::string& file) const;
+
   private:
     friend struct Impl;
     struct Impl;
@@ -42,6 +49,7 @@ class TextureCache {
     Files& files_;
     Renderer& renderer_;
     std::unordered_map<std::string, TexturePtr> textures_;
+    std::unordered_map<std::string, Size> statedSizes_;
     std::unique_ptr<Impl> impl_;
 };
 
