@@ -106,6 +106,8 @@ OVERRIDES = [
     ("李适之", "li3 shi4 zhi1", "any"),
     ("丘为", "qiu1 wei2", "any"),
     ("翁卷", "weng1 juan3", "any"),
+    ("夫差", "fu1 chai1", "any"),  # the king of Wu, 吴王夫差
+    ("老莱子", "lao3 lai2 zi3", "any"),
     # Stories.
     ("招待好", "zhao1 dai4 hao3", "story"),  # 招待好客人: looked after the guests well
     ("楚地", "chu3 di4", "story"),  # the land of Chu
