@@ -97,6 +97,16 @@ OVERRIDES = [
     ("杂兴", "za2 xing4", "any"),  # 四时田园杂兴
     ("兴尽", "xing4 jin4", "poem"),  # 兴尽晚回舟
     ("降幡", "xiang2 fan1", "poem"),  # 一片降幡出石头: the flag of surrender
+    ("飞将", "fei1 jiang4", "poem"),  # 但使龙城飞将在: the flying general
+    ("路上", "lu4 shang4", "poem"),  # 路上行人欲断魂: read in full in a poem
+    # 应 "should, must be" is yīng: 应怜屐齿印苍苔, 应是绿肥红瘦, 应知故乡事, 此曲只应天上有.
+    ("应怜", "ying1 lian2", "poem"),
+    ("应是", "ying1 shi4", "poem"),
+    ("应知", "ying1 zhi1", "poem"),
+    ("只应", "zhi3 ying1", "poem"),
+    ("应须", "ying1 xu1", "poem"),
+    ("应笑", "ying1 xiao4", "poem"),
+    ("应念", "ying1 nian4", "poem"),
     # Names.
     ("岑参", "cen2 shen1", "any"),
     ("曾参", "zeng1 shen1", "any"),
