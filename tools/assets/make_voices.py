@@ -137,7 +137,11 @@ OVERRIDES = [
 # In stories 地 standing alone after a word is the adverb particle of 高兴地 (not after 在, as in
 # 在地上), and 得 after a verb is the complement particle of 急得 (except in the words of 得 "to
 # get"): both neutral de.
+# 一 left in its citation tone before another syllable changes tone (一声 yì shēng, 一片 yí piàn),
+# except as a number or in the words where it keeps it (第一, 十一, 统一, 唯一, 一月).
 MEASURED = set("一二两三四五六七八九十百千几每这那哪半某")
+ONE_KEEPS_TONE_AFTER = set("第十初统唯万之")
+ONE_KEEPS_TONE_BEFORE = set("一二三四五六七八九十百千万月号")
 NOT_BEFORE_PARTICLE_DI = set("在满遍各")
 WORDS_OF_DE = ("得到", "得意", "得知", "得胜", "得失", "得罪", "得了", "取得", "赢得", "值得", "获得", "必得",
                "难得", "不得不")
@@ -374,6 +378,10 @@ def apply_grammar(text, syllables, alone, scope):
         before = text[i - 1] if i else ""
         if c == "只":
             syllables[i] = "zhi1" if before in MEASURED else "zhi3"
+        elif c == "一" and syllables[i] == "yi1" and i + 1 < len(text) and HAN.match(text[i + 1]):
+            after = syllables[i + 1] if i + 1 < len(syllables) else ""
+            if before not in ONE_KEEPS_TONE_AFTER and text[i + 1] not in ONE_KEEPS_TONE_BEFORE and after[-1:] in "1234":
+                syllables[i] = "yi2" if after.endswith("4") else "yi4"
         elif scope != "story" or not HAN.match(before):
             continue
         elif c == "地" and alone[i] and before not in NOT_BEFORE_PARTICLE_DI:
@@ -510,6 +518,8 @@ def selftest():
                             [False, False, True, True, True, False, False, True, True, True, False, True,
                              True, True, True, True, True, True, True]),
           ["gao1 xing4 de5 zou3", "tian1 di4", "zai4 di4 shang4", "ji2 de5 ku1", "de2 le5 bing4"])
+    check("tone of 一", read("一声更上一层楼第一", "yi1 sheng1 geng4 shang4 yi1 ceng2 lou2 di4 yi1", "poem"),
+          ["yi4 sheng1 geng4 shang4 yi4 ceng2 lou2 di4 yi1"])
     check("measure word", read("两只鸟只会飞", "liang3 zhi3 niao3 zhi1 hui4 fei1", "poem"), ["liang3 zhi1 niao3 zhi3 hui4 fei1"])
     check("voice spelling", read("欲穷千里目", "yu4 qiong2 qian1 li3 mu4", "poem"), ["yu4 qüng2 qian1 li3 mu4"])
     check("tone marks", numbered("lǎn"), "lan3")
