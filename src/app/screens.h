@@ -7,13 +7,15 @@
 // headers and app/ includes none of theirs; they all include app/ for what they share. Each
 // function is declared here and defined beside its scene's createScene: it creates the scene with
 // the given values and runs it with the 1.0 s transition that belongs to the screen, or with the
-// one the caller names where callers differ. Scenes added later (the consent dialogs' scenes,
-// FangChenMiSetSence, the mycentre/ scenes such as MySence, JubaoSence and CommentSence) follow
-// the same rule and add their destinations here.
+// one the caller names where callers differ. Scenes added later (the mycentre/ scenes such
+// as MySence, JubaoSence and CommentSence) follow the same rule and add their destinations here.
 namespace screens {
 
 // MenuSence, the main menu: the loading scene opens it at once, the section list fades to it.
 void toMenu(plat::Transition how);
+
+// FangChenMiSetSence, the play-time settings, reached through the parent gate; fades.
+void toFangChenMiSet();
 
 // GateSence, the section list scrolled to the 1-based section `itemNo`, restarting its music when
 // `changeBgMusic`: the menu fades to it, the sections flip back to it.

@@ -6,9 +6,11 @@
 
 namespace sound {
 
-void click(Click rule) {
+void click(Click rule) { effect(kClick, rule); }
+
+void effect(const std::string& file, Click rule) {
     if (rule == Click::Always || (rule == Click::IfSoundOn && GameUtil::isSoundOpen))
-        plat::audio().playEffect(kClick, false, 1.0f, 0.0f, 1.0f);
+        plat::audio().playEffect(file, false, 1.0f, 0.0f, 1.0f);
 }
 
 void stopMusic() {

@@ -14,6 +14,8 @@ enum class Click { None, IfSoundOn, Always };
 
 // Plays the click sound once when the rule allows it.
 void click(Click rule);
+// Plays an effect once when the rule allows it.
+void effect(const std::string& file, Click rule);
 // Stops the background music if it is playing (the decoded track is kept).
 void stopMusic();
 // Stops whatever music plays and starts `file`, looping.

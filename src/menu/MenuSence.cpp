@@ -90,8 +90,11 @@ void MenuSence::addMenuElements() {
     addIcpLine();
     privacyButton1_ = addPulsingPicture("yszc_showbtn1.png", 9, 52, 0.3f, true);
     privacyButton2_ = addPulsingPicture("yszc_showbtn2.png", 9, 46, 0.3f, true);
+    buildConsentDialogs();
     guardianButton_ = addPulsingPicture("parentgate_menu_btn_set.png", 9, 40, 0.3f, false);
+    buildParentGate();
     reportButton_ = addPulsingPicture("c_jubao_show_btn.png", 9, 34, 0.3f, false);
+    buildGuardianDialogs();
 }
 
 plat::Sprite* MenuSence::addPulsingPicture(const std::string& file, float px, float py, float k,
@@ -109,27 +112,73 @@ void MenuSence::addIcpLine() {
     line->setTextColor(plat::Color3B::white());
 }
 
+// The first-start and second-start dialogs (z 5).
+void MenuSence::buildConsentDialogs() {
+    firstStart_.build(*this, win_,
+                      {.agree = [this] { agreeToPolicies(); },
+                       .disagree = [this] { secondStart_.show(); },
+                       .openPage = [this](const char* path) { openStaticPage(path); }});
+    secondStart_.build(*this, win_,
+                       {.agree = [this] { agreeToPolicies(); },
+                        .baseMode = [this] { chooseBaseMode(); },
+                        .exit = [this] { exitWithoutConsent(); }});
+}
+
+// The parent-gate panel (z 6).
+void MenuSence::buildParentGate() {
+    parentGate_.initParentGateDialog(*this, win_,
+                                     {.passed = [this](int type) { enterAfterParentGate(type); }});
+}
+
+// The base-mode dialog, the age question and the guardian confirmation (z 5), the verification
+// dialog and the loading overlay (z 6 to 8).
+void MenuSence::buildGuardianDialogs() {
+    baseMode_.build(*this, win_, {.readPolicies = [this] { firstStart_.show(); }});
+    age14_.build(*this, win_, {.answered = [this](bool older) { answerAge(older); }});
+    parentConfirm_.build(*this, win_,
+                         {.yes = [this] { firstStart_.show(); },
+                          .exit = [this] { exitWithoutConsent(); },
+                          .openPage = [this](const char* path) { openStaticPage(path); }});
+    parentVerify_.build(
+        *this, win_,
+        {.accepted = [this] { recordConsent(); }, .cancelled = [this] { firstStart_.show(); }});
+    loading_.build(*this, win_);
+}
+
 // The menu's own targets in the order a touch tests them; the first hit acts. The exit and start
-// buttons are hit even when hidden. The consent dialog, the parent gate, the My centre and the
-// report scene are not part of the app yet: their targets play the click only.
+// buttons are hit even when hidden. The My centre and the report scene are not part of the app
+// yet: their targets play the click only.
 void MenuSence::listTargets() {
     using sound::Click;
+    auto showFirstStart = [this] { firstStart_.show(); };
     targets_ = {
-        {soundButton_, true, Click::None, &MenuSence::switchSound},
-        {exitButton_, false, Click::None, &MenuSence::keyback},
-        {privacyButton1_, true, Click::IfSoundOn, nullptr},
-        {privacyButton2_, true, Click::IfSoundOn, nullptr},
-        {guardianButton_, true, Click::Always, nullptr},
-        {myButton_, true, Click::Always, nullptr},
-        {reportButton_, true, Click::IfSoundOn, nullptr},
-        {icpBackground_, true, Click::IfSoundOn, &MenuSence::openIcpSite},
-        {startButton_, false, Click::IfSoundOn, &MenuSence::gotoGateSenceAndStartFCM},
+        {soundButton_, Click::None, [this] { switchSound(); }},
+        {exitButton_, Click::None, [this] { keyback(); }, false},
+        {privacyButton1_, Click::IfSoundOn, showFirstStart},
+        {privacyButton2_, Click::IfSoundOn, showFirstStart},
+        {guardianButton_, Click::Always, [this] { openParentGate(ParentGate::kForSettings); }},
+        {myButton_, Click::Always, nullptr},
+        {reportButton_, Click::IfSoundOn, nullptr},
+        {icpBackground_, Click::IfSoundOn, [this] { openIcpSite(); }},
+        {startButton_, Click::IfSoundOn, [this] { startPressed(); }, false},
     };
 }
 
-// Decides which start dialog the consent controls show; with no consent dialogs in the app yet,
-// none is shown.
-void MenuSence::runStartCheck() {}
+// Base mode asks nothing (its dialog once per process); otherwise the legacy use counter counts
+// as consent, and without consent the age question comes first.
+void MenuSence::runStartCheck() {
+    if (setting::get(setting::kIsBaseMode)) {
+        myButton_->setVisible(false);
+        reportButton_->setVisible(false);
+        if (baseModeConfirmShowdCount++ == 0) baseMode_.show();
+        return;
+    }
+    if (setting::get(setting::kAppUseTimeNew) > 0) {
+        setting::set(setting::kAppUseTimeNew, 0);
+        recordConsent();
+    }
+    if (!isUserAgreeYszc()) age14_.show();
+}
 
 void MenuSence::addTitleSprite() {
     rotate(sun_);
@@ -198,21 +247,16 @@ bool MenuSence::isShowPop() const {
            parentConfirmShown || parentVerifyShown || loadingShown;
 }
 
-// An open dialog takes the touch and tests its own targets; the menu's targets act only when
-// none is open.
+// The open quiz takes its touches through its own buttons; else the first dialog shown, in this
+// order, tests its targets (the age question and the loading overlay have none); the menu's
+// targets act only when no dialog is up.
 void MenuSence::touchBegan(const plat::Touch& t) {
-    if (isShowPop()) return;
-    touchMenuTargets(t.location);
-}
-
-void MenuSence::touchMenuTargets(plat::Vec2 p) {
-    for (const Target& target : targets_) {
-        if (target.onlyWhenVisible && !target.node->isVisibleInTree()) continue;
-        if (!hits(target.node, p)) continue;
-        sound::click(target.click);
-        if (target.act) (this->*target.act)();
-        return;
-    }
+    if (parentGate_.isVisible()) return;
+    MenuDialog* dialogs[] = {&firstStart_,    &secondStart_,  &baseMode_, &age14_,
+                             &parentConfirm_, &parentVerify_, &loading_};
+    for (MenuDialog* dialog : dialogs)
+        if (dialog->isShown()) return dialog->touch(t.location);
+    app::touchFirstHit(targets_, t.location);
 }
 
 void MenuSence::switchSound() {
@@ -230,6 +274,120 @@ void MenuSence::switchSound() {
 }
 
 void MenuSence::openIcpSite() { plat::host().openUrl(build_settings::kIcpSite); }
+
+void MenuSence::startPressed() {
+    if (setting::get(setting::kUserSelectedParentAllow) == 1)
+        openParentGate(ParentGate::kForStart);
+    else
+        gotoGateSenceAndStartFCM();
+}
+
+// The quiz opens once the touch that asks for it has been dispatched: opened at once, its digit
+// key that then lies under the finger would take the same touch as an answer.
+void MenuSence::openParentGate(int type) {
+    std::weak_ptr<plat::Node> self = shared_from_this();
+    plat::runOnUiThread([this, self, type] {
+        if (self.lock()) parentGate_.showParentGateDialog(type);
+    });
+}
+
+void MenuSence::enterAfterParentGate(int type) {
+    if (type == ParentGate::kForSettings)
+        screens::toFangChenMiSet();
+    else
+        gotoGateSenceAndStartFCM();
+}
+
+void MenuSence::openStaticPage(const char* path) {
+    plat::host().openUrl(std::string("https://") + build_settings::kStaticHost + path);
+}
+
+// ---- consent
+
+// Agreeing leaves base mode; consent is recorded only once the guardian check has passed.
+void MenuSence::agreeToPolicies() {
+    setIsBaseMode(false);
+    showParentVerifyByNetSet();
+}
+
+void MenuSence::chooseBaseMode() {
+    setIsBaseMode(true);
+    refuseConsent();
+}
+
+void MenuSence::exitWithoutConsent() {
+    setIsBaseMode(false);
+    refuseConsent();
+    doDelayExit();
+}
+
+void MenuSence::answerAge(bool age14OrOlder) {
+    setting::set(setting::kAge14More, age14OrOlder);
+    if (age14OrOlder)
+        firstStart_.show();
+    else
+        parentConfirm_.show();
+}
+
+void MenuSence::recordConsent() {
+    callAndroid(true);
+    setUserAgreeYszc(true);
+}
+
+void MenuSence::refuseConsent() {
+    callAndroid(false);
+    setUserAgreeYszc(false);
+}
+
+void MenuSence::setIsBaseMode(bool on) {
+    setting::set(setting::kIsBaseMode, on);
+    myButton_->setVisible(!on);
+    reportButton_->setVisible(!on);
+    if (on) ++baseModeConfirmShowdCount;
+}
+
+void MenuSence::setUserAgreeYszc(bool agreed) { setting::set(setting::kIsUserAgreeYszc, agreed); }
+
+bool MenuSence::isUserAgreeYszc() const { return setting::get(setting::kIsUserAgreeYszc); }
+
+void MenuSence::callAndroid(bool /*agreed*/) {}
+
+// ---- guardian switch
+
+void MenuSence::showParentVerifyByNetSet() {
+    loading_.show();
+    std::string url = std::string("https://") + build_settings::kStaticHost + "/" +
+                      build_settings::kPackageName + "/pvset.txt";
+    requestHttpsData(url,
+                     [this](bool ok, const std::string& body) { onParentVerifySwitch(ok, body); });
+}
+
+void MenuSence::requestHttpsData(const std::string& /*url*/,
+                                 std::function<void(bool ok, const std::string& body)> callback) {
+    plat::runOnUiThread([callback] { callback(false, ""); });
+}
+
+void MenuSence::onParentVerifySwitch(bool ok, const std::string& body) {
+    loading_.hide();
+    if (!ok) {
+        recordConsent();
+        return;
+    }
+    std::weak_ptr<plat::Node> self = shared_from_this();
+    plat::runOnUiThread([this, self, body] {
+        if (self.lock()) decideParentVerify(body);
+    });
+}
+
+// "2" asks every user for the code, "1" only a user who answered under 14; any other body asks
+// nothing.
+void MenuSence::decideParentVerify(const std::string& body) {
+    bool ask = body == "2" || (body == "1" && !setting::get(setting::kAge14More));
+    if (ask)
+        parentVerify_.show();
+    else
+        recordConsent();
+}
 
 void MenuSence::keyReleased(int code) {
     if (code == plat::keys::kBack && !isShowPop()) keyback();

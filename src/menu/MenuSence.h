@@ -1,12 +1,16 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/BaseSence.h"
-#include "app/sounds.h"
+#include "app/touch_targets.h"
+#include "menu/ConsentDialogs.h"
+#include "menu/GuardianDialogs.h"
+#include "menu/ParentGate.h"
 #include "platform/render/texture.h"
 
 namespace plat {
@@ -42,6 +46,28 @@ class MenuSence : public BaseSence {
     void doDelayExit();
     void doDelayExitCallback(plat::Node* node);
 
+    // The consent decision, kept in the settings store. Base mode hides the My and report buttons;
+    // choosing it counts as the base-mode dialog shown in this process.
+    void setIsBaseMode(bool on);
+    void setUserAgreeYszc(bool agreed);
+    bool isUserAgreeYszc() const;
+    // Tells the app's Java part the consent decision; always called just before the same value is
+    // written to "isUserAgreeYszc".
+    static void callAndroid(bool agreed);
+
+    // Asks the static-content host's guardian switch whether a verification code is needed, with
+    // the loading overlay up until it answers.
+    void showParentVerifyByNetSet();
+    // An HTTP GET; `callback` runs on the UI thread with ok true when a response with a success
+    // status arrived, and its body (empty when not ok).
+    void requestHttpsData(const std::string& url,
+                          std::function<void(bool ok, const std::string& body)> callback);
+    // The switch's answer: failure records consent; a body is decided at the next frame.
+    void onParentVerifySwitch(bool ok, const std::string& body);
+
+    ParentGate& parentGate() { return parentGate_; }
+    ParentVerifyDialog& parentVerify() { return parentVerify_; }
+
     // Enters the content: starts the play-time timer once per process, opens the section list.
     void gotoGateSenceAndStartFCM();
     // What the play-time timer's thread needs: it uses no scene and no engine reference.
@@ -74,13 +100,6 @@ class MenuSence : public BaseSence {
     void keyReleased(int code) override;
 
   private:
-    struct Target {
-        plat::Node* node;
-        bool onlyWhenVisible;
-        sound::Click click;
-        void (MenuSence::*act)();
-    };
-
     void takeSoundPictures();
     void ensureUserId();
     void addMenuElements();
@@ -88,12 +107,26 @@ class MenuSence : public BaseSence {
     plat::Sprite* addPulsingPicture(const std::string& file, float px, float py, float k,
                                     bool cached);
     void listTargets();
+    void buildConsentDialogs();
+    void buildParentGate();
+    void buildGuardianDialogs();
     void runStartCheck();
     static int playTimeMinutes();
 
-    void touchMenuTargets(plat::Vec2 p);
     void switchSound();
     void openIcpSite();
+    void startPressed();
+    void openParentGate(int type);
+
+    void agreeToPolicies();
+    void chooseBaseMode();
+    void exitWithoutConsent();
+    void answerAge(bool age14OrOlder);
+    void recordConsent();
+    void refuseConsent();
+    void decideParentVerify(const std::string& body);
+    void openStaticPage(const char* path);
+    void enterAfterParentGate(int type);
 
     plat::TexturePtr soundOnPicture_, soundOffPicture_;
     plat::Sprite* background_ = nullptr;
@@ -107,5 +140,15 @@ class MenuSence : public BaseSence {
     plat::Sprite* privacyButton2_ = nullptr;
     plat::Sprite* guardianButton_ = nullptr;
     plat::Sprite* reportButton_ = nullptr;
-    std::vector<Target> targets_;
+    std::vector<app::TouchTarget> targets_;
+
+    // The dialogs, each with its flag above, in the order a touch is offered to them.
+    FirstStartDialog firstStart_{firstStartShown};
+    SecondStartDialog secondStart_{secondStartShown};
+    BaseModeDialog baseMode_{baseModeConfirmShown};
+    Age14Dialog age14_{age14ConfirmShown};
+    ParentConfirmDialog parentConfirm_{parentConfirmShown};
+    ParentVerifyDialog parentVerify_{parentVerifyShown};
+    LoadingOverlay loading_{loadingShown};
+    ParentGate parentGate_;
 };

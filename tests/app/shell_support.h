@@ -33,7 +33,9 @@ inline bool runUntil(SceneHarness& h, const std::function<bool()>& done, int max
 }
 
 // Starts the app as the host does and runs it until the menu shows (the transition included).
-inline bool startApp(SceneHarness& h) {
+// Unless told otherwise the user has consented before, so that the menu asks nothing.
+inline bool startApp(SceneHarness& h, bool consented = true) {
+    if (consented) h.settings().setBool("isUserAgreeYszc", true);
     AppDelegate app;
     app.applicationDidFinishLaunching();
     bool menu = runUntil(h, [&] { return h.runningName() == "MenuSence"; });

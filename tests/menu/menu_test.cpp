@@ -75,7 +75,8 @@ TEST_F(MenuSenceTest, ANewMenuWithTheSoundOffStartsNoMusic) {
     EXPECT_EQ(countTrace(h, "music", "action", "play"), 0);
 }
 
-// Which targets consult the sound switch before their click; none of them leaves the menu.
+// Which targets consult the sound switch before their click; none of them leaves the menu. Each
+// tap is on a fresh menu, as some open a dialog.
 TEST_F(MenuSenceTest, ClickSoundFollowsEachTargetsRule) {
     struct Case {
         Spot spot;
@@ -89,6 +90,7 @@ TEST_F(MenuSenceTest, ClickSoundFollowsEachTargetsRule) {
     for (bool soundOn : {true, false}) {
         GameUtil::isSoundOpen = soundOn;
         for (const Case& c : cases) {
+            h.run(MenuSence::createScene());
             h.clearTrace();
             h.tap(c.spot.x, c.spot.y);
             EXPECT_EQ(clicks(), soundOn || c.clicksWithSoundOff ? 1 : 0)
@@ -162,7 +164,6 @@ TEST_F(MenuSenceTest, TitleWaveGoesOnFromTheEighthCharacterToTheFirst) {
 
 TEST_F(MenuSenceTest, StartEntersTheContentAndStartsTheTimerOncePerProcess) {
     h.settings().setInt("user_selectedd_percent", 5);
-    h.settings().setInt("user_selectedd_parent_allow", 1);
     h.tap(kStart.x, kStart.y);
     EXPECT_EQ(clicks(), 1);
     h.wait(1.1);

@@ -1,0 +1,49 @@
+#include "app/ElementSet.h"
+
+#include "platform/core/fit.h"
+#include "platform/core/label.h"
+#include "platform/core/sprite.h"
+#include "platform/engine.h"
+#include "platform/storage/text_table.h"
+
+namespace app {
+
+void ElementSet::placeOn(plat::Node& layer, plat::Size win, int z) {
+    layer_ = &layer;
+    win_ = win;
+    z_ = z;
+}
+
+plat::Sprite* ElementSet::picture(const std::string& file, float px, float py, float kx, float ky) {
+    auto* s = add(plat::Sprite::create(file));
+    s->setPosition(plat::fit::pos(win_, px, py));
+    plat::fit::scale(*s, win_, kx, ky);
+    return s;
+}
+
+plat::Label* ElementSet::label(const std::string& key, float fontSize, float px, float py,
+                               plat::Color3B colour, plat::Size box) {
+    auto* l = add(plat::Label::create(plat::texts().get(key), "Arial", fontSize, box,
+                                      plat::HAlign::Left, plat::VAlign::Top));
+    plat::fit::place(*l, win_, px, py, 0.5f);
+    l->setTextColor(colour);
+    return l;
+}
+
+void ElementSet::adopt(std::shared_ptr<plat::Node> node) {
+    node->setVisible(false);
+    elements_.push_back(node.get());
+    layer_->addChild(std::move(node), z_);
+}
+
+void ElementSet::show() {
+    for (auto* e : elements_) e->setVisible(true);
+    shown_ = true;
+}
+
+void ElementSet::hide() {
+    for (auto* e : elements_) e->setVisible(false);
+    shown_ = false;
+}
+
+}  // namespace app
