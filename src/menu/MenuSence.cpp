@@ -364,7 +364,7 @@ void MenuSence::showParentVerifyByNetSet() {
 
 void MenuSence::requestHttpsData(const std::string& /*url*/,
                                  std::function<void(bool ok, const std::string& body)> callback) {
-    plat::runOnUiThread([callback] { callback(false, ""); });
+    (void)callback;
 }
 
 void MenuSence::onParentVerifySwitch(bool ok, const std::string& body) {

@@ -1,0 +1,135 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/shell_support.h"
+#include "menu/MenuSence.h"
+#include "platform/core/director.h"
+#include "platform/core/label.h"
+#include "platform/core/sprite.h"
+#include "platform/render/texture.h"
+#include "platform/storage/settings.h"
+
+namespace plimo::test {
+
+// Where the targets of the menu's dialogs sit, in window percent.
+struct Spot {
+    float x, y;
+};
+namespace spot {
+constexpr Spot kUnder14{30, 30}, kAge14More{70, 30};
+constexpr Spot kConfirmExit{30, 28}, kConfirmYes{70, 28}, kConfirmLink{49, 39};
+constexpr Spot kAgree{68, 18}, kDisagree{32, 18};
+constexpr Spot kPrivacyLink{44, 33}, kAgreementLink{68, 33}, kChildrenLink{48, 27};
+constexpr Spot kSecondExit{22, 27}, kSecondBase{50, 27}, kSecondAgree{78, 27};
+constexpr Spot kUseBaseMode{30, 35}, kReadPolicies{70, 35};
+constexpr Spot kClear{90, 42}, kCancel{50, 10};
+constexpr Spot kPrivacy1{9, 52}, kGuardianSettings{9, 40}, kMy{91, 52}, kReport{9, 34};
+constexpr Spot kStart{50, 23};
+// Keys of the verification keypad and digits of the parent gate.
+inline Spot verifyKey(int d) { return {17.0f + 17 * (d % 5), d < 5 ? 30.0f : 22.0f}; }
+inline Spot gateDigit(int d) {
+    const float x[] = {16, 33, 50, 67, 84};
+    return {x[d % 5], d < 5 ? 40.0f : 30.0f};
+}
+constexpr Spot kGateClose{91, 82};
+}  // namespace spot
+
+// A menu on a data folder that outlives the harness, so that a test can restart the app.
+class GuardianTest : public ::testing::Test {
+  protected:
+    void SetUp() override { resetShellState(); }
+
+    // Starts the app (a new process as far as the app can tell) on the test's data folder, after
+    // `stored` has written what earlier runs left in the settings store.
+    void start(const std::function<void(plat::Settings&)>& stored = {}) {
+        h_.reset();
+        resetShellState();
+        HarnessOptions options;
+        options.dataDir = data_->path();
+        h_ = std::make_unique<SceneHarness>(options);
+        if (stored) stored(h_->settings());
+        ASSERT_TRUE(startApp(*h_, false));
+        h_->clearTrace();
+    }
+    // A new installation: an empty data folder.
+    void reinstall() {
+        h_.reset();
+        data_ = std::make_unique<TempDir>();
+    }
+    SceneHarness& h() { return *h_; }
+    MenuSence* menu() { return h_->running<MenuSence>(); }
+    void tap(Spot s) { h_->tap(s.x, s.y); }
+    // A new menu in the same process, as the section list's back leads to.
+    void newMenu() {
+        h_->engine().director().replaceScene(MenuSence::createScene(), plat::Transition::Fade);
+        h_->wait(1.1);
+    }
+
+    // The names of the dialogs shown now.
+    std::vector<std::string> shown() {
+        std::vector<std::string> names;
+        MenuSence* m = menu();
+        if (!m) return {"(no menu)"};
+        const std::pair<bool, const char*> flags[] = {
+            {m->firstStartShown, "first-start"},    {m->secondStartShown, "second-start"},
+            {m->baseModeConfirmShown, "base-mode"}, {m->age14ConfirmShown, "age"},
+            {m->parentConfirmShown, "confirm"},     {m->parentVerifyShown, "verify"},
+            {m->loadingShown, "loading"},           {m->parentGate().isVisible(), "quiz"},
+        };
+        for (auto [on, name] : flags)
+            if (on) names.push_back(name);
+        return names;
+    }
+    using Names = std::vector<std::string>;
+
+    // Visible sprites showing the picture `file`.
+    size_t visiblePictures(const std::string& file) {
+        return h_
+            ->findAll<plat::Sprite>([&](plat::Sprite& s) {
+                return s.isVisibleInTree() && s.texture() && s.texture()->key() == file;
+            })
+            .size();
+    }
+    bool consent() { return h_->settings().getBool("isUserAgreeYszc", false); }
+    bool baseMode() { return h_->settings().getBool("isBaseMode", false); }
+    int effects(const std::string& file) { return countTrace(*h_, "effect", "file", file); }
+    int clicks() { return effects("ef_btn.mp3"); }
+
+    // The answer of the guardian switch to the agreement that just showed the loading overlay.
+    void switchAnswers(bool ok, const std::string& body) {
+        ASSERT_TRUE(menu()->loadingShown);
+        menu()->onParentVerifySwitch(ok, body);
+        h_->frames(2);
+    }
+    // From a fresh start to the verification dialog: 14 or older, agree, switch "2".
+    void toVerification() {
+        start();
+        tap(spot::kAge14More);
+        tap(spot::kAgree);
+        switchAnswers(true, "2");
+        ASSERT_EQ(shown(), Names{"verify"});
+    }
+    void typeCode(const std::vector<int>& digits) {
+        for (int d : digits) tap(spot::verifyKey(d));
+    }
+    // What the six code places show.
+    std::string codeShown() {
+        std::string s;
+        for (int tag = 200; tag < 206; ++tag) {
+            auto* l = dynamic_cast<plat::Label*>(h_->findByTag(tag));
+            s += l && !l->string().empty() ? l->string() : "_";
+        }
+        return s;
+    }
+
+    std::unique_ptr<TempDir> data_ = std::make_unique<TempDir>();
+    std::unique_ptr<SceneHarness> h_;
+};
+
+}  // namespace plimo::test
