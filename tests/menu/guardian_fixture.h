@@ -103,17 +103,20 @@ class GuardianTest : public ::testing::Test {
 
     // The answer of the guardian switch to the agreement that just showed the loading overlay.
     void switchAnswers(bool ok, const std::string& body) {
+        ASSERT_NE(menu(), nullptr);
         ASSERT_TRUE(menu()->loadingShown);
         menu()->onParentVerifySwitch(ok, body);
         h_->frames(2);
     }
-    // From a fresh start to the verification dialog: 14 or older, agree, switch "2".
+    // From a fresh installation to the verification dialog: 14 or older, agree, switch "2".
     void toVerification() {
+        reinstall();
         start();
         tap(spot::kAge14More);
         tap(spot::kAgree);
         switchAnswers(true, "2");
         ASSERT_EQ(shown(), Names{"verify"});
+        h_->clearTrace();
     }
     void typeCode(const std::vector<int>& digits) {
         for (int d : digits) tap(spot::verifyKey(d));
