@@ -146,6 +146,14 @@ void ParentGate::addAnswerAndCheck(int digit) {
     showResult(right);
 }
 
+std::array<int, 3> ParentGate::questionDigits() const {
+    return {questions_[0]->tag(), questions_[1]->tag(), questions_[2]->tag()};
+}
+
+std::array<int, 3> ParentGate::answerDigits() const {
+    return {answers_[0]->tag(), answers_[1]->tag(), answers_[2]->tag()};
+}
+
 void ParentGate::resetAnswerLabel() {
     for (auto* answer : answers_) {
         answer->setTag(kNoDigit);

@@ -41,6 +41,10 @@ class ParentGate {
     void showResult(bool ok);
     void showResultCallback(plat::Node* node);
 
+    // The digits asked and the digits answered (-1 for an empty answer).
+    std::array<int, 3> questionDigits() const;
+    std::array<int, 3> answerDigits() const;
+
     int parentGateType = 0;
 
   private:
