@@ -36,16 +36,14 @@ class ParentGateTest : public GuardianTest {
 };
 
 TEST_F(ParentGateTest, QuestionsShowAsNumberWordsAndTheTitleTellsThePurpose) {
+    auto text = [&](const std::string& key) { return h().engine().texts().get(key); };
     openQuiz(spot::kGuardianSettings);
-    const auto& texts = h().engine().texts();
-    for (int d : {3, 5}) {
-        auto word = h().labelsContaining(texts.get("parentgate_cn_" + std::to_string(d)));
-        EXPECT_EQ(word.size(), d == 3 ? 2u : 1u) << d;
-    }
-    EXPECT_EQ(h().labelsContaining(texts.get("parentgate_title_1")).size(), 1u);
+    EXPECT_EQ(h().labelsContaining(text("parentgate_cn_3")).size(), 2u);
+    EXPECT_EQ(h().labelsContaining(text("parentgate_cn_5")).size(), 1u);
+    EXPECT_EQ(h().labelsContaining(text("parentgate_title_1")).size(), 1u);
 
     openQuiz(spot::kStart, [](plat::Settings& s) { s.setInt("user_selectedd_parent_allow", 1); });
-    EXPECT_EQ(h().labelsContaining(texts.get("parentgate_title_2")).size(), 1u);
+    EXPECT_EQ(h().labelsContaining(text("parentgate_title_2")).size(), 1u);
 }
 
 // Digits 3, 5, 3: the same order passes; another order fails, clears only the answers and may be
