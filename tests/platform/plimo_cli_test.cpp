@@ -50,6 +50,8 @@ TEST(PlimoCommand, ScriptRunsHeadlessWithTraceShotAndSettings) {
                                  "wait 1e9\n"
                                  "wait 1e20\n"
                                  "move 1e30 50\n"
+                                 "seed 7\n"
+                                 "seed seven\n"
                                  "wait 1.5\n"
                                  "shot " +
                                      (d / "frame.png") +
@@ -62,8 +64,10 @@ TEST(PlimoCommand, ScriptRunsHeadlessWithTraceShotAndSettings) {
     EXPECT_NE(r.output.find("line 7"), std::string::npos)
         << "malformed lines are named: " << r.output;
     EXPECT_NE(r.output.find("line 8"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("line 12"), std::string::npos) << r.output;
     for (const char* line :
-         {"line 9: wait takes 0 to 86400", "line 10: wait takes", "line 11: move takes"})
+         {"line 9: wait takes 0 to 86400", "line 10: wait takes", "line 11: move takes",
+          "line 13: seed takes"})
         EXPECT_NE(r.output.find(line), std::string::npos)
             << "absurd numbers are refused: " << r.output;
     std::string png = read(d / "frame.png");

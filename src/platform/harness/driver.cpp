@@ -1,5 +1,7 @@
 #include "platform/harness/driver.h"
 
+#include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -73,6 +75,8 @@ bool Driver::set(const std::string& key, const std::string& type, const std::str
     return true;
 }
 
+void Driver::seed(unsigned n) { std::srand(n); }
+
 void Driver::quit() { e_.director().end(); }
 
 namespace {
@@ -140,6 +144,12 @@ bool runScriptLine(const std::string& raw, int lineNo, Driver& d, std::ostream& 
         if (!(in >> key >> type)) return bad("set takes KEY TYPE VALUE");
         if (!d.set(key, type, restOfLine(in)))
             return bad("set: TYPE is bool, int or string with a matching value");
+    } else if (cmd == "seed") {
+        long n = -1;
+        std::string rest;
+        if (!(in >> n) || (in >> rest) || n < 0 || n > UINT32_MAX)
+            return bad("seed takes a whole number from 0 to 4294967295");
+        d.seed(static_cast<unsigned>(n));
     } else if (cmd == "quit") {
         d.quit();
         return false;

@@ -23,6 +23,9 @@ class Driver {
     void type(const std::string& text);
     bool shot(const std::string& pngPath);
     bool writeSettings(const std::string& jsonPath);
+    // Seeds the standard pseudo-random generator, so that what the app draws next repeats from
+    // run to run.
+    void seed(unsigned n);
     // TYPE is bool, int or string; false when the type or value is not understood.
     bool set(const std::string& key, const std::string& type, const std::string& value);
     void quit();
