@@ -20,6 +20,7 @@
 #include "platform/core/ui_queue.h"
 #include "platform/engine.h"
 #include "platform/host/host.h"
+#include "platform/net/http_client.h"
 #include "platform/render/texture_cache.h"
 
 int MenuSence::baseModeConfirmShowdCount = 0;
@@ -240,8 +241,6 @@ void MenuSence::runAnimOnce(const std::string& name, int count, float xPercent, 
 
 int MenuSence::range_random(int a, int b) { return a + std::rand() % (b - a + 1); }
 
-void MenuSence::callAndroid(bool flag) { host_activity::callAndroid(flag); }
-
 bool MenuSence::isShowPop() const {
     return firstStartShown || secondStartShown || baseModeConfirmShown || age14ConfirmShown ||
            parentConfirmShown || parentVerifyShown || loadingShown;
@@ -350,7 +349,7 @@ void MenuSence::setUserAgreeYszc(bool agreed) { setting::set(setting::kIsUserAgr
 
 bool MenuSence::isUserAgreeYszc() const { return setting::get(setting::kIsUserAgreeYszc); }
 
-void MenuSence::callAndroid(bool /*agreed*/) {}
+void MenuSence::callAndroid(bool agreed) { host_activity::callAndroid(agreed); }
 
 // ---- guardian switch
 
@@ -362,9 +361,17 @@ void MenuSence::showParentVerifyByNetSet() {
                      [this](bool ok, const std::string& body) { onParentVerifySwitch(ok, body); });
 }
 
-void MenuSence::requestHttpsData(const std::string& /*url*/,
+// An answer with an error status counts as no answer: the switch file is not there.
+void MenuSence::requestHttpsData(const std::string& url,
                                  std::function<void(bool ok, const std::string& body)> callback) {
-    (void)callback;
+    plat::HttpRequest request;
+    request.url = url;
+    request.onComplete = [callback = std::move(callback)](const plat::HttpResponse& r) {
+        bool ok = r.ok && r.status >= 200 && r.status < 300;
+        callback(ok, ok ? r.body : "");
+    };
+    request.owner = weak_from_this();
+    plat::http().send(std::move(request));
 }
 
 void MenuSence::onParentVerifySwitch(bool ok, const std::string& body) {

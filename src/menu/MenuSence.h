@@ -35,8 +35,6 @@ class MenuSence : public BaseSence {
     void runAnimOnce(const std::string& name, int count, float xPercent, float yPercent,
                      float scale, float delay);
     static int range_random(int a, int b);
-    // Tells the app's Java part the user's consent decision (see host_activity::callAndroid).
-    static void callAndroid(bool flag);
 
     // Whether a dialog (or the loading overlay) is up.
     bool isShowPop() const;
@@ -51,8 +49,8 @@ class MenuSence : public BaseSence {
     void setIsBaseMode(bool on);
     void setUserAgreeYszc(bool agreed);
     bool isUserAgreeYszc() const;
-    // Tells the app's Java part the consent decision; always called just before the same value is
-    // written to "isUserAgreeYszc".
+    // Tells the app's Java part the consent decision (see host_activity::callAndroid); always
+    // called just before the same value is written to "isUserAgreeYszc".
     static void callAndroid(bool agreed);
 
     // Asks the static-content host's guardian switch whether a verification code is needed, with

@@ -3,16 +3,22 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "menu/guardian_fixture.h"
 
 namespace plimo::test {
 namespace {
 
-const std::string kStaticPages = std::string("https://") + PLIMO_STATIC_HOST;
-
-class ConsentTest : public GuardianTest {};
+class ConsentTest : public GuardianTest {
+  protected:
+    std::string staticPage(const std::string& path) {
+        return "https://" + server_.hostPort() + path;
+    }
+};
 
 // What each stored decision makes the menu ask at its creation.
 TEST_F(ConsentTest, StartCheckFollowsTheStoredDecision) {
@@ -76,7 +82,7 @@ TEST_F(ConsentTest, GuardianConfirmationLinkAndYes) {
     tap(spot::kConfirmLink);
     auto urls = h().trace("url");
     ASSERT_EQ(urls.size(), 1u);
-    EXPECT_EQ(urls[0].get("url"), kStaticPages + "/html/yszc/etyszc_plimo.html");
+    EXPECT_EQ(urls[0].get("url"), staticPage("/html/yszc/etyszc_plimo.html"));
     EXPECT_EQ(shown(), Names{"confirm"});
     tap(spot::kConfirmYes);
     EXPECT_EQ(shown(), Names{"first-start"});
@@ -123,9 +129,9 @@ TEST_F(ConsentTest, PolicyLinksOpenTheirPagesOnTheStaticHostAndLeaveTheDialogOpe
     tap(spot::kChildrenLink);
     auto urls = h().trace("url");
     ASSERT_EQ(urls.size(), 3u);
-    EXPECT_EQ(urls[0].get("url"), kStaticPages + "/html/yszc/yszc_plimo_v10_2.html");
-    EXPECT_EQ(urls[1].get("url"), kStaticPages + "/html/yhxy/yhxy_plimo.html");
-    EXPECT_EQ(urls[2].get("url"), kStaticPages + "/html/yszc/etyszc_plimo.html");
+    EXPECT_EQ(urls[0].get("url"), staticPage("/html/yszc/yszc_plimo_v10_2.html"));
+    EXPECT_EQ(urls[1].get("url"), staticPage("/html/yhxy/yhxy_plimo.html"));
+    EXPECT_EQ(urls[2].get("url"), staticPage("/html/yszc/etyszc_plimo.html"));
     EXPECT_EQ(shown(), Names{"first-start"});
     EXPECT_FALSE(consent());
 }
@@ -172,10 +178,15 @@ TEST_F(ConsentTest, BaseModeDialogAndPrivacyButtons) {
     start([](plat::Settings& s) { s.setBool("isBaseMode", true); });
     tap(spot::kReadPolicies);
     EXPECT_EQ(shown(), Names{"first-start"});
+    server_.hold();
     tap(spot::kAgree);  // leaves base mode at once, before the guardian check
     EXPECT_FALSE(baseMode());
     EXPECT_EQ(visiblePictures("my_menu_btn.png"), 1u);
     EXPECT_EQ(shown(), Names{"loading"});
+    EXPECT_FALSE(consent());
+    server_.release();
+    awaitSwitch();
+    EXPECT_TRUE(consent());
 }
 
 // With the sound switch off only the base-mode buttons still click.
@@ -212,8 +223,9 @@ TEST_F(ConsentTest, ConsentButtonsClickWithTheSoundOffOnlyForBaseMode) {
     }
 }
 
-// The back key does nothing while any consent dialog is up.
+// The back key does nothing while any consent dialog or the loading overlay is up.
 TEST_F(ConsentTest, BackKeyDoesNothingInAnyDialog) {
+    server_.hold();  // the switch stays unanswered
     const std::vector<std::vector<Spot>> paths = {{},
                                                   {spot::kUnder14},
                                                   {spot::kAge14More},
@@ -232,6 +244,39 @@ TEST_F(ConsentTest, BackKeyDoesNothingInAnyDialog) {
     start([](plat::Settings& s) { s.setBool("isBaseMode", true); });
     h().back();
     EXPECT_FALSE(h().ended());
+}
+
+// Each consent decision reaches the Java part's activity (a real JVM) with the value written to
+// "isUserAgreeYszc"; asking, agreeing before the switch and cancelling tell it nothing.
+TEST_F(ConsentTest, EveryConsentDecisionReachesTheJavaPart) {
+    struct Case {
+        const char* name;
+        std::function<void(plat::Settings&)> stored;
+        std::vector<Spot> taps;
+        std::vector<std::string> flags;
+    };
+    const Case cases[] = {
+        {"legacy counter", [](plat::Settings& s) { s.setInt("appUseTime_new", 3); }, {}, {"true"}},
+        {"base mode", {}, {spot::kAge14More, spot::kDisagree, spot::kSecondBase}, {"false"}},
+        {"second exit", {}, {spot::kAge14More, spot::kDisagree, spot::kSecondExit}, {"false"}},
+        {"guardian exit", {}, {spot::kUnder14, spot::kConfirmExit}, {"false"}},
+        {"switch 0", {}, {spot::kAge14More, spot::kAgree}, {"true"}},
+        {"questions only", {}, {spot::kUnder14, spot::kConfirmYes, spot::kDisagree}, {}},
+    };
+    for (const Case& c : cases) {
+        reinstall();
+        start(c.stored);
+        for (Spot s : c.taps) tap(s);
+        awaitSwitch();
+        EXPECT_EQ(javaFlags(), c.flags) << c.name;
+        bool agreed = !c.flags.empty() && c.flags.back() == "true";
+        EXPECT_EQ(consent(), agreed) << c.name;
+        for (const auto& e : h().trace("java")) EXPECT_EQ(e.get("called"), "true") << c.name;
+        std::ifstream recorded(data_->path() + "activity_consent.txt");
+        std::string line;
+        std::getline(recorded, line);
+        EXPECT_EQ(line, c.flags.empty() ? "" : c.flags.back()) << c.name;
+    }
 }
 
 }  // namespace

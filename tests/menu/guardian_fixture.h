@@ -7,13 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "app/build_settings.h"
 #include "app/shell_support.h"
 #include "menu/MenuSence.h"
 #include "platform/core/director.h"
 #include "platform/core/label.h"
 #include "platform/core/sprite.h"
+#include "platform/host/java_bridge.h"
 #include "platform/render/texture.h"
 #include "platform/storage/settings.h"
+#include "support/https_server.h"
 
 namespace plimo::test {
 
@@ -40,10 +43,20 @@ inline Spot gateDigit(int d) {
 constexpr Spot kGateClose{91, 82};
 }  // namespace spot
 
-// A menu on a data folder that outlives the harness, so that a test can restart the app.
+// A menu on a data folder that outlives the harness, so that a test can restart the app, with
+// the static-content host played by a local HTTPS server (answering the guardian switch with "0"
+// unless the test says otherwise).
 class GuardianTest : public ::testing::Test {
   protected:
-    void SetUp() override { resetShellState(); }
+    void SetUp() override {
+        resetShellState();
+        build_settings::overrideStaticHost(server_.hostPort());
+        server_.respond(200, "0");
+    }
+    void TearDown() override {
+        h_.reset();
+        build_settings::overrideStaticHost(PLIMO_STATIC_HOST);
+    }
 
     // Starts the app (a new process as far as the app can tell) on the test's data folder, after
     // `stored` has written what earlier runs left in the settings store.
@@ -101,20 +114,28 @@ class GuardianTest : public ::testing::Test {
     int effects(const std::string& file) { return countTrace(*h_, "effect", "file", file); }
     int clicks() { return effects("ef_btn.mp3"); }
 
-    // The answer of the guardian switch to the agreement that just showed the loading overlay.
-    void switchAnswers(bool ok, const std::string& body) {
+    // Runs frames until the guardian switch has answered and its decision has been made.
+    void awaitSwitch() {
         ASSERT_NE(menu(), nullptr);
-        ASSERT_TRUE(menu()->loadingShown);
-        menu()->onParentVerifySwitch(ok, body);
+        ASSERT_TRUE(h_->framesUntil([&] { return !menu()->loadingShown; }));
         h_->frames(2);
+    }
+    // The flags passed to the Java part's activity so far, in order, once they have all run.
+    std::vector<std::string> javaFlags() {
+        h_->engine().java().finish();
+        std::vector<std::string> flags;
+        for (const auto& e : h_->trace("java"))
+            if (e.get("method") == "isUserAgreeYszc") flags.push_back(e.get("arg"));
+        return flags;
     }
     // From a fresh installation to the verification dialog: 14 or older, agree, switch "2".
     void toVerification() {
         reinstall();
         start();
         tap(spot::kAge14More);
+        server_.respond(200, "2");
         tap(spot::kAgree);
-        switchAnswers(true, "2");
+        awaitSwitch();
         ASSERT_EQ(shown(), Names{"verify"});
         h_->clearTrace();
     }
@@ -131,6 +152,7 @@ class GuardianTest : public ::testing::Test {
         return s;
     }
 
+    HttpsServer server_;
     std::unique_ptr<TempDir> data_ = std::make_unique<TempDir>();
     std::unique_ptr<SceneHarness> h_;
 };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "menu/guardian_fixture.h"
+#include "platform/core/sprite.h"
 #include "support/app_fixtures.h"
 
 namespace plimo::test {
@@ -40,11 +41,13 @@ class VerificationTest : public GuardianTest {
     }
 };
 
-// What the switch's answer leads to: the verification code, or consent at once.
+// What the switch's answer leads to: the verification code, or consent at once (the Java part
+// told first). An error status, a body too large to take and no answer at all count as no
+// switch.
 TEST_F(VerificationTest, SwitchAsksForTheCodeOnlyForTwoOrForOneUnder14) {
     enum Age { Absent, Under14, Older };
     struct Case {
-        bool ok;
+        int status;  // 0: nothing listens
         std::string body;
         Age age;
         bool asks;
@@ -52,15 +55,20 @@ TEST_F(VerificationTest, SwitchAsksForTheCodeOnlyForTwoOrForOneUnder14) {
     const std::string megabytes(3 << 20, '2');
     const std::string binary("2\0\xff\x01", 4);
     const Case cases[] = {
-        {true, "2", Older, true},       {true, "2", Absent, true},
-        {true, "1", Under14, true},     {true, "1", Older, false},
-        {true, "1", Absent, false},     {true, "0", Under14, false},
-        {true, "", Under14, false},     {true, "22", Under14, false},
-        {true, "1\n", Under14, false},  {true, megabytes, Under14, false},
-        {true, binary, Under14, false}, {false, "", Under14, false},
+        {200, "2", Older, true},       {200, "2", Absent, true},
+        {200, "1", Under14, true},     {200, "1", Older, false},
+        {200, "1", Absent, false},     {200, "0", Under14, false},
+        {200, "", Under14, false},     {200, "22", Under14, false},
+        {200, "1\n", Under14, false},  {200, megabytes, Under14, false},
+        {200, binary, Under14, false}, {500, "2", Under14, false},
+        {404, "2", Absent, false},     {0, "", Under14, false},
     };
     for (const Case& c : cases) {
+        std::string name = "status " + std::to_string(c.status) + " body \"" + c.body.substr(0, 8) +
+                           "\" age " + std::to_string(c.age);
         reinstall();
+        server_.respond(c.status, c.body);
+        if (c.status == 0) build_settings::overrideStaticHost("127.0.0.1:1");
         // Base mode reaches the consent dialog without the age question.
         start([&](plat::Settings& s) {
             s.setBool("isBaseMode", true);
@@ -68,12 +76,58 @@ TEST_F(VerificationTest, SwitchAsksForTheCodeOnlyForTwoOrForOneUnder14) {
         });
         tap(spot::kReadPolicies);
         tap(spot::kAgree);
-        switchAnswers(c.ok, c.body);
-        std::string name = (c.ok ? "body \"" + c.body.substr(0, 8) + "\"" : "failed") + " age " +
-                           std::to_string(c.age);
+        awaitSwitch();
         EXPECT_EQ(shown(), c.asks ? Names{"verify"} : Names{}) << name;
         EXPECT_EQ(consent(), !c.asks) << name;
+        EXPECT_EQ(javaFlags(),
+                  c.asks ? std::vector<std::string>{} : std::vector<std::string>{"true"})
+            << name;
+        auto requests = h().trace("http");
+        ASSERT_EQ(requests.size(), 1u) << name;
+        EXPECT_EQ(requests[0].get("method"), "GET");
+        EXPECT_EQ(requests[0].get("url"), "https://" + std::string(build_settings::kStaticHost) +
+                                              "/" PLIMO_PACKAGE_NAME "/pvset.txt");
+        build_settings::overrideStaticHost(server_.hostPort());
     }
+}
+
+// While the switch is asked the overlay's spinner turns through its eight frames and the menu
+// takes no touch and no back key.
+TEST_F(VerificationTest, LoadingOverlaySpinsAndBlocksTheMenuUntilTheSwitchAnswers) {
+    start();
+    tap(spot::kAge14More);
+    server_.hold();
+    tap(spot::kAgree);
+    ASSERT_TRUE(h().framesUntil([&] { return server_.holding(); }));
+    std::vector<std::string> frames;
+    for (int i = 0; i < 60; ++i) {
+        h().frames(1);
+        auto spinner = h().findAll<plat::Sprite>([](plat::Sprite& s) {
+            return s.isVisibleInTree() && s.texture() &&
+                   s.texture()->key().rfind("validate_loading", 0) == 0;
+        });
+        ASSERT_EQ(spinner.size(), 1u);
+        const std::string& key = spinner[0]->texture()->key();
+        if (frames.empty() || frames.back() != key) frames.push_back(key);
+    }
+    ASSERT_GE(frames.size(), 9u);  // 1.5 s at 0.15 s a frame
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(frames[i], "validate_loading" + std::to_string(i % 8 + 1) + ".png");
+
+    h().clearTrace();
+    tap(spot::kStart);
+    tap(Spot{10, 7});  // exit
+    h().back();
+    EXPECT_FALSE(h().ended());
+    EXPECT_EQ(h().runningName(), "MenuSence");
+    EXPECT_EQ(shown(), Names{"loading"});
+    EXPECT_EQ(clicks(), 0);
+
+    server_.release();
+    awaitSwitch();
+    EXPECT_EQ(shown(), Names{});
+    EXPECT_TRUE(consent());
+    EXPECT_EQ(visiblePictures("validate_loading1.png"), 0u);
 }
 
 TEST_F(VerificationTest, RightCodeRecordsConsentBlinksTheRightMarkAndCloses) {
@@ -141,7 +195,7 @@ TEST_F(VerificationTest, CancelReturnsToTheConsentDialog) {
     EXPECT_EQ(visiblePictures("validate_box.png"), 0u);
     // Agreeing again shows an empty code.
     tap(spot::kAgree);
-    switchAnswers(true, "2");
+    awaitSwitch();
     EXPECT_EQ(codeShown(), "______");
 }
 
@@ -168,11 +222,9 @@ TEST_F(VerificationTest, BackKeyDoesNothingWhileTheCodeIsAsked) {
     EXPECT_FALSE(h().ended());
     EXPECT_EQ(shown(), Names{"verify"});
     h().wait(2);
-    tap(spot::kCancel);
-    tap(spot::kAgree);
     h().back();
     EXPECT_FALSE(h().ended());
-    EXPECT_EQ(shown(), Names{"loading"});
+    EXPECT_EQ(shown(), Names{"verify"});
 }
 
 }  // namespace
