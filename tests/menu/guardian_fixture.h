@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -43,6 +44,17 @@ inline Spot gateDigit(int d) {
 constexpr Spot kGateClose{91, 82};
 }  // namespace spot
 
+// Six digits that add up to `sum` (0 to 54), as large as they come first.
+inline std::vector<int> codeFor(int sum) {
+    std::vector<int> digits;
+    for (int i = 0; i < 6; ++i) {
+        int d = std::min(9, sum);
+        digits.push_back(d);
+        sum -= d;
+    }
+    return digits;
+}
+
 // A menu on a data folder that outlives the harness, so that a test can restart the app, with
 // the static-content host played by a local HTTPS server (answering the guardian switch with "0"
 // unless the test says otherwise).
@@ -65,6 +77,7 @@ class GuardianTest : public ::testing::Test {
         resetShellState();
         HarnessOptions options;
         options.dataDir = data_->path();
+        options.http.caFile = caFile_;
         h_ = std::make_unique<SceneHarness>(options);
         if (stored) stored(h_->settings());
         ASSERT_TRUE(startApp(*h_, false));
@@ -153,6 +166,7 @@ class GuardianTest : public ::testing::Test {
     }
 
     HttpsServer server_;
+    std::string caFile_ = PLIMO_TEST_CA;  // whom the app's HTTPS trusts
     std::unique_ptr<TempDir> data_ = std::make_unique<TempDir>();
     std::unique_ptr<SceneHarness> h_;
 };

@@ -14,17 +14,6 @@ namespace {
 
 constexpr int kCodeSum = PLIMO_GUARDIAN_CODE_SUM;
 
-// Six digits that add up to `sum` (0 to 54).
-std::vector<int> codeFor(int sum) {
-    std::vector<int> digits;
-    for (int i = 0; i < 6; ++i) {
-        int d = std::min(9, sum);
-        digits.push_back(d);
-        sum -= d;
-    }
-    return digits;
-}
-
 class VerificationTest : public GuardianTest {
   protected:
     // Counts the blinks of a picture over `seconds`: each change from shown to hidden.
