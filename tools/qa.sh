@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs every QA script headless at 480x800 and 720x1280 with a fresh data folder each, after a
-# release build. Screenshots, settings dumps and traces go to build/qa/<script>/<size>/. A script
+# Runs every QA script (or the ones named, e.g. tools/qa.sh guardian first_start) headless at
+# 480x800 and 720x1280 with a fresh data folder each, after a release build. Screenshots, settings dumps and traces go to build/qa/<script>/<size>/. A script
 # with a line "# qa-service: ARGS" runs against its own local development service (plimo-service
 # ARGS, on a free port of 127.0.0.1), which then serves the app's static and web-service hosts.
 set -euo pipefail
@@ -28,7 +28,9 @@ start_service() {
   host_args=(--service-host "$address" --static-host "$address" --ca-file "$("$bin/plimo-service" --print-ca)")
 }
 
-for script in qa/*.qa; do
+scripts=(qa/*.qa)
+if (($#)); then scripts=("${@/#/qa/}") && scripts=("${scripts[@]/%/.qa}"); fi
+for script in "${scripts[@]}"; do
   name=$(basename "$script" .qa)
   service_line=$(sed -n 's/^# qa-service: //p' "$script" | head -n 1)
   for size in 480x800 720x1280; do

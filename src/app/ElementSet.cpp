@@ -22,9 +22,9 @@ plat::Sprite* ElementSet::picture(const std::string& file, float px, float py, f
 }
 
 plat::Label* ElementSet::label(const std::string& key, float fontSize, float px, float py,
-                               plat::Color3B colour, plat::Size box) {
-    auto* l = add(plat::Label::create(plat::texts().get(key), "Arial", fontSize, box,
-                                      plat::HAlign::Left, plat::VAlign::Top));
+                               plat::Color3B colour, plat::Size box, plat::VAlign v) {
+    auto* l = add(
+        plat::Label::create(plat::texts().get(key), "Arial", fontSize, box, plat::HAlign::Left, v));
     plat::fit::place(*l, win_, px, py, 0.5f);
     l->setTextColor(colour);
     return l;

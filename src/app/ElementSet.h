@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "platform/core/geometry.h"
+#include "platform/core/label.h"
 #include "platform/core/node.h"
 
 namespace plat {
-class Label;
 class Sprite;
 }  // namespace plat
 
@@ -32,9 +32,10 @@ class ElementSet {
         return picture(file, px, py, k, k);
     }
     // The text of a text-table key in "Arial" at (px %, py %), window-fit scale 0.5. A `box` (in
-    // frame pixels) wraps the text, left and top aligned.
+    // frame pixels) wraps the text, left aligned and by default top aligned.
     plat::Label* label(const std::string& key, float fontSize, float px, float py,
-                       plat::Color3B colour, plat::Size box = {});
+                       plat::Color3B colour, plat::Size box = {},
+                       plat::VAlign v = plat::VAlign::Top);
     // Any other element, added to the layer and taken into the set.
     template <class T>
     T* add(std::shared_ptr<T> node) {

@@ -132,7 +132,8 @@ void ParentVerifyDialog::build(plat::Node& menu, plat::Size win, Choices choices
     e.placeOn(menu, win, kVerifyZ);
     e.picture("yszc_blackbg.png", 50, 50, 1);
     e.picture("yszc_bg.png", 50, 50, 0.85f);
-    e.label("parent_verify_tip1", 40, 50, 86, kBlack, {800, 200});
+    // The first tip's box reaches the panel's top edge: its text sits in the box's middle.
+    e.label("parent_verify_tip1", 40, 50, 86, kBlack, {800, 200}, plat::VAlign::Center);
     plat::fit::uniformScale(*e.picture("validate_code_oss.png", 50, 70, 1), win, 0.45f);
     e.label("parent_verify_tip2", 40, 50, 48, kBlack, {800, 200});
     for (float x : kCodeBoxX) e.picture("validate_box.png", x, 42, 0.18f);
