@@ -60,11 +60,8 @@ class MenuSence : public BaseSence {
     // status arrived, and its body (empty when not ok).
     void requestHttpsData(const std::string& url,
                           std::function<void(bool ok, const std::string& body)> callback);
-    // The switch's answer: failure records consent; a body is decided at the next frame.
-    void onParentVerifySwitch(bool ok, const std::string& body);
 
     ParentGate& parentGate() { return parentGate_; }
-    ParentVerifyDialog& parentVerify() { return parentVerify_; }
 
     // Enters the content: starts the play-time timer once per process, opens the section list.
     void gotoGateSenceAndStartFCM();
@@ -122,6 +119,8 @@ class MenuSence : public BaseSence {
     void answerAge(bool age14OrOlder);
     void recordConsent();
     void refuseConsent();
+    // The switch's answer: failure records consent; a body is decided at the next frame.
+    void onParentVerifySwitch(bool ok, const std::string& body);
     void decideParentVerify(const std::string& body);
     void openStaticPage(const char* path);
     void enterAfterParentGate(int type);
