@@ -34,7 +34,7 @@ class VerificationTest : public GuardianTest {
 // told first). An error status, a body too large to take and no answer at all count as no
 // switch.
 TEST_F(VerificationTest, SwitchAsksForTheCodeOnlyForTwoOrForOneUnder14) {
-    enum Age { Absent, Under14, Older };
+    enum Age { Absent, Under14, Older, WrongType };
     struct Case {
         int status;  // 0: nothing listens
         std::string body;
@@ -61,7 +61,8 @@ TEST_F(VerificationTest, SwitchAsksForTheCodeOnlyForTwoOrForOneUnder14) {
         // Base mode reaches the consent dialog without the age question.
         start([&](plat::Settings& s) {
             s.setBool("isBaseMode", true);
-            if (c.age != Absent) s.setBool("age14more", c.age == Older);
+            if (c.age == Under14 || c.age == Older) s.setBool("age14more", c.age == Older);
+            if (c.age == WrongType) s.setInt("age14more", 0);
         });
         tap(spot::kReadPolicies);
         tap(spot::kAgree);
