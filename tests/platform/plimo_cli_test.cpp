@@ -65,9 +65,8 @@ TEST(PlimoCommand, ScriptRunsHeadlessWithTraceShotAndSettings) {
         << "malformed lines are named: " << r.output;
     EXPECT_NE(r.output.find("line 8"), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("line 12"), std::string::npos) << r.output;
-    for (const char* line :
-         {"line 9: wait takes 0 to 86400", "line 10: wait takes", "line 11: move takes",
-          "line 13: seed takes"})
+    for (const char* line : {"line 9: wait takes 0 to 86400", "line 10: wait takes",
+                             "line 11: move takes", "line 13: seed takes"})
         EXPECT_NE(r.output.find(line), std::string::npos)
             << "absurd numbers are refused: " << r.output;
     std::string png = read(d / "frame.png");
