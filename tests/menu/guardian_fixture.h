@@ -78,6 +78,8 @@ class GuardianTest : public ::testing::Test {
         HarnessOptions options;
         options.dataDir = data_->path();
         options.http.caFile = caFile_;
+        options.http.totalTimeout =
+            60;  // a switch held on purpose outlasts slow (sanitized) frames
         h_ = std::make_unique<SceneHarness>(options);
         if (stored) stored(h_->settings());
         ASSERT_TRUE(startApp(*h_, false));
