@@ -20,6 +20,7 @@
 #include "platform/host/java_bridge.h"
 #include "platform/input/event_dispatcher.h"
 #include "platform/net/http_client.h"
+#include "platform/net/outbox.h"
 #include "platform/render/fonts.h"
 #include "platform/render/renderer.h"
 #include "platform/render/texture_cache.h"
@@ -59,6 +60,7 @@ struct Engine::Impl {
     std::unique_ptr<Audio> audio;
     std::unique_ptr<Host> host;
     std::unique_ptr<HttpClient> http;
+    std::unique_ptr<Outbox> outbox;
     std::unique_ptr<JavaBridge> java;
     Lifecycle lifecycle;
     bool textInput = false, shutDown = false;
@@ -105,6 +107,9 @@ std::unique_ptr<Engine> Engine::create(const EngineOptions& options, std::string
     m.audio = std::make_unique<Audio>(m.files, *m.trace, *m.ui, options.headless);
     m.host = std::make_unique<Host>(*m.trace, !options.headless);
     m.http = std::make_unique<HttpClient>(*m.trace, m.ui, options.http);
+    m.outbox = std::make_unique<Outbox>(
+        m.files.writablePath() + "outbox.sqlite", *m.http, *m.trace,
+        [c = m.clock] { return c->now(); }, options.outbox);
     JavaOptions java = options.java;
     java.dataDir = m.files.writablePath();
     m.java = std::make_unique<JavaBridge>(*m.trace, std::move(java));
@@ -148,6 +153,7 @@ Trace& Engine::trace() { return *impl_->trace; }
 Audio& Engine::audio() { return *impl_->audio; }
 Host& Engine::host() { return *impl_->host; }
 HttpClient& Engine::http() { return *impl_->http; }
+Outbox& Engine::outbox() { return *impl_->outbox; }
 JavaBridge& Engine::java() { return *impl_->java; }
 Renderer& Engine::renderer() { return *impl_->renderer; }
 Scheduler& Engine::scheduler() { return impl_->scheduler; }
@@ -175,6 +181,7 @@ void Engine::frame() {
         m.lastFrame = now;
     }
     m.ui->drain();
+    m.outbox->update();
     if (m.director->isAnimating() && !m.director->hasEnded()) {
         m.director->beginFrame(dt);
         m.scheduler.update(dt);
@@ -236,6 +243,7 @@ TextTable& texts() { return Engine::current().texts(); }
 Files& files() { return Engine::current().files(); }
 Host& host() { return Engine::current().host(); }
 HttpClient& http() { return Engine::current().http(); }
+Outbox& outbox() { return Engine::current().outbox(); }
 JavaBridge& java() { return Engine::current().java(); }
 Size winSize() { return Engine::current().director().winSize(); }
 

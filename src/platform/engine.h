@@ -8,6 +8,7 @@
 #include "platform/host/java_bridge.h"
 #include "platform/input/touch.h"
 #include "platform/net/http_client.h"
+#include "platform/net/outbox.h"
 
 namespace plat {
 
@@ -36,7 +37,8 @@ struct EngineOptions {
     std::string tracePath;  // "" = trace kept in memory only
     std::string windowTitle = "plimo";
     HttpOptions http;
-    JavaOptions java;  // its data folder is the writable folder
+    Outbox::Options outbox;  // its file is "outbox.sqlite" in the writable folder
+    JavaOptions java;        // its data folder is the writable folder
 };
 
 // The platform as one object: it owns every service, runs frames and is the `current` engine for
@@ -61,6 +63,7 @@ class Engine {
     Audio& audio();
     Host& host();
     HttpClient& http();
+    Outbox& outbox();
     JavaBridge& java();
     Renderer& renderer();
     Scheduler& scheduler();
@@ -112,6 +115,7 @@ TextTable& texts();
 Files& files();
 Host& host();
 HttpClient& http();
+Outbox& outbox();
 JavaBridge& java();
 Size winSize();
 // Thread-safe: runs fn on the UI thread at the next frame.
