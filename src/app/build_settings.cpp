@@ -11,6 +11,7 @@ const char* kStaticHost = PLIMO_STATIC_HOST;
 const char* const kIcpSite = PLIMO_ICP_SITE;
 const int kGuardianCodeSum = PLIMO_GUARDIAN_CODE_SUM;
 const char* const kPackageName = PLIMO_PACKAGE_NAME;
+const char* const kSdkPagePath = PLIMO_SDK_PAGE_PATH;
 
 void overrideServiceHost(std::string hostPort) {
     serviceHostOverride = std::move(hostPort);

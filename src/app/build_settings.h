@@ -11,6 +11,7 @@ extern const char* kStaticHost;         // policy pages and the guardian switch 
 extern const char* const kIcpSite;      // ICP filing query site opened from the menu
 extern const int kGuardianCodeSum;      // sum of the guardian verification code's six digits
 extern const char* const kPackageName;  // the application's package name
+extern const char* const kSdkPagePath;  // the SDK-sharing list page on the static-content host
 
 void overrideServiceHost(std::string hostPort);
 void overrideStaticHost(std::string hostPort);

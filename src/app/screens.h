@@ -44,4 +44,18 @@ void toGame630Detail(int poemId);
 // Game630PlaySetSence, the play-mode settings that return to the poem `poemId`; fades.
 void toGame630PlaySet(int poemId);
 
+// MySence, the My centre: the menu and the forms fade to it, the collected-information list and
+// the correction menu flip back to it.
+void toMy(plat::Transition how);
+
+// The scenes of the My centre and the report form; each fades in.
+void toComment();            // CommentSence, the feedback form
+void toJubao();              // JubaoSence, the report form (from the menu)
+void toMyCollectInfo();      // MyCollectInfoSence, the collected-information list
+void toXinXiGengZheng();     // XinXiGengZhengSence, the correction menu
+void toAccountUpdate();      // AccountUpdateSence, the feedback correction
+void toAccountUpdateTsjb();  // AccountUpdateTsjbSence, the complaint correction
+void toDelAccount();         // DelAccountSence, the account deletion
+void toCheHuiYszc();         // CheHuiYszcSence, the consent withdrawal
+
 }  // namespace screens
