@@ -147,8 +147,7 @@ void MenuSence::buildGuardianDialogs() {
 }
 
 // The menu's own targets in the order a touch tests them; the first hit acts. The exit and start
-// buttons are hit even when hidden. The My centre and the report scene are not part of the app
-// yet: their targets play the click only.
+// buttons are hit even when hidden.
 void MenuSence::listTargets() {
     using sound::Click;
     auto showFirstStart = [this] { firstStart_.show(); };
@@ -158,8 +157,8 @@ void MenuSence::listTargets() {
         {privacyButton1_, Click::IfSoundOn, showFirstStart},
         {privacyButton2_, Click::IfSoundOn, showFirstStart},
         {guardianButton_, Click::Always, [this] { openParentGate(ParentGate::kForSettings); }},
-        {myButton_, Click::Always, nullptr},
-        {reportButton_, Click::IfSoundOn, nullptr},
+        {myButton_, Click::Always, [] { screens::toMy(plat::Transition::Fade); }},
+        {reportButton_, Click::IfSoundOn, [] { screens::toJubao(); }},
         {icpBackground_, Click::IfSoundOn, [this] { openIcpSite(); }},
         {startButton_, Click::IfSoundOn, [this] { startPressed(); }, false},
     };
