@@ -81,11 +81,15 @@ TEST_F(MenuSenceTest, ClickSoundFollowsEachTargetsRule) {
     struct Case {
         Spot spot;
         bool clicksWithSoundOff;
+        const char* opens;
     };
     const Case cases[] = {
-        {{"privacy 1", 9, 52}, false},        {{"privacy 2", 9, 46}, false},
-        {{"guardian settings", 9, 40}, true}, {{"my", 91, 52}, true},
-        {{"report", 9, 34}, false},           {{"icp line", 50, 2.5f}, false},
+        {{"privacy 1", 9, 52}, false, "MenuSence"},
+        {{"privacy 2", 9, 46}, false, "MenuSence"},
+        {{"guardian settings", 9, 40}, true, "MenuSence"},
+        {{"my", 91, 52}, true, "MySence"},
+        {{"report", 9, 34}, false, "JubaoSence"},
+        {{"icp line", 50, 2.5f}, false, "MenuSence"},
     };
     for (bool soundOn : {true, false}) {
         GameUtil::isSoundOpen = soundOn;
@@ -96,7 +100,8 @@ TEST_F(MenuSenceTest, ClickSoundFollowsEachTargetsRule) {
             EXPECT_EQ(clicks(), soundOn || c.clicksWithSoundOff ? 1 : 0)
                 << c.spot.name << (soundOn ? " with sound on" : " with sound off");
             h.wait(0.1);
-            EXPECT_EQ(h.runningName(), "MenuSence") << c.spot.name;
+            EXPECT_EQ(h.runningName(), c.opens) << c.spot.name;
+            if (h.runningName() != "MenuSence") h.run(MenuSence::createScene());
         }
     }
 }
