@@ -888,15 +888,17 @@ def kind_field(img, pic):
 
 
 def kind_row(img, pic):
-    """A list row: rounded stripe with an accent on the left; light when pressed."""
+    """A list row: rounded stripe with an accent on the left; light when pressed. "top" and "bottom"
+    place the stripe (fractions of the height from the top), "edge_width" its border."""
     w, h = img.size
     light = pic.opt("style") == "light"
     base = colour(pic.opt("colour", "cream"))
-    box = (w * 0.01, h * 0.06, w * 0.99, h * 0.9)
+    box = (w * 0.01, h * float(pic.opt("top", "0.06")), w * 0.99, h * float(pic.opt("bottom", "0.9")))
     if light:
         glow(img, box, h * 0.2, colour("yellow", 220))
     rounded_box(img, box, min(h * 0.25, w * 0.05), lighter(colour("yellow"), 0.55) if light else base,
-                colour(pic.opt("edge", "orange")), max(2, h * 0.03), gloss=False)
+                colour(pic.opt("edge", "orange")), max(2, h * float(pic.opt("edge_width", "0.03"))),
+                gloss=False)
 
 
 def kind_banner(img, pic):
