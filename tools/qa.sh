@@ -2,7 +2,8 @@
 # Runs every QA script (or the ones named, e.g. tools/qa.sh guardian first_start) headless at
 # 480x800 and 720x1280 with a fresh data folder each, after a release build. Screenshots, settings dumps and traces go to build/qa/<script>/<size>/. A script
 # with a line "# qa-service: ARGS" runs against its own local development service (plimo-service
-# ARGS, on a free port of 127.0.0.1), which then serves the app's static and web-service hosts.
+# ARGS, on a free port of 127.0.0.1), which then serves the app's static and web-service hosts;
+# what reached the service is listed in service-list.txt beside the trace.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
@@ -46,6 +47,9 @@ for script in "${scripts[@]}"; do
       fi
       "$bin/plimo" --headless --size "$size" --data-dir data "${host_args[@]}" \
         --script "$root/$script" --trace trace.jsonl
+      if [ -n "$service_line" ]; then
+        "$bin/plimo-service" --list --data-dir service >service-list.txt
+      fi
     )
     echo "qa: $out: $(ls "$out" | grep -c '\.png$') screenshots"
   done
