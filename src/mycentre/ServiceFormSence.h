@@ -69,10 +69,6 @@ class ServiceFormSence : public BaseSence, public plat::EditBoxDelegate {
     void editBoxEditingDidBegin(plat::EditBox* box) override;
     void editBoxTextChanged(plat::EditBox* box, const std::string& text) override;
 
-    // The body of a member's request, every value form-encoded.
-    static std::string requestBody(ServiceForm::Fields fields, const std::string& comment,
-                                   const std::string& userId, const std::string& contact);
-
     bool isDialogShown() const;
     plat::EditBox* contentBox() const { return contentBox_; }
     plat::EditBox* contactBox() const { return contactBox_; }
@@ -102,6 +98,9 @@ class ServiceFormSence : public BaseSence, public plat::EditBoxDelegate {
     std::string userId;
 
   private:
+    // The body of a member's request, every value form-encoded.
+    static std::string requestBody(ServiceForm::Fields fields, const std::string& comment,
+                                   const std::string& userId, const std::string& contact);
     void initDialog();
     void submit();
     plat::EditBox* addBox(plat::Size size, const std::string& background,
