@@ -19,10 +19,10 @@ constexpr char kFont[] = "Arial";
 constexpr plat::Color3B kBrown{89, 51, 8};
 }  // namespace
 
-// One row: its text keys (after the prefix "my_cinfo_<part>_"), whether it counts as collected
-// and the value it shows then.
+// One row: its title, category, purpose and usage-scene keys, whether it counts as collected and
+// the value it shows then.
 struct MyCollectInfoSence::Row {
-    std::string name;
+    const char *title, *category, *purpose, *usage;
     bool collected;
     std::string value;
 };
@@ -68,10 +68,15 @@ void MyCollectInfoSence::addList() {
     infoList->setScrollBarPositionFromCorner({7, 7});
     plat::fit::place(*infoList, win_, 51.3f, 39, 1);
     const bool anySent = !userComment_.empty() || !userJubaoContent_.empty();
-    addRow({"userid", anySent, userId_});
-    addRow({"package", anySent, ServiceFormSence::packge});
-    addRow({"yjfk", !userComment_.empty(), userComment_});
-    addRow({"tsjb_content", !userJubaoContent_.empty(), userJubaoContent_});
+    addRow({"my_cinfo_title_userid", "my_cinfo_category_userid", "my_cinfo_mudi_userid",
+            "my_cinfo_changjing_userid", anySent, userId_});
+    addRow({"my_cinfo_title_package", "my_cinfo_category_package", "my_cinfo_mudi_package",
+            "my_cinfo_changjing_package", anySent, ServiceFormSence::packge});
+    addRow({"my_cinfo_title_yjfk", "my_cinfo_category_yjfk", "my_cinfo_mudi_yjfk",
+            "my_cinfo_changjing_yjfk", !userComment_.empty(), userComment_});
+    addRow({"my_cinfo_title_tsjb_content", "my_cinfo_category_tsjb_content",
+            "my_cinfo_mudi_tsjb_content", "my_cinfo_changjing_tsjb_content",
+            !userJubaoContent_.empty(), userJubaoContent_});
 }
 
 void MyCollectInfoSence::addRow(const Row& row) {
@@ -97,11 +102,11 @@ void MyCollectInfoSence::addRow(const Row& row) {
     string_replace(content, "\n", " ");
     const plat::Size box{720, 200};
     const plat::Color3B black = plat::Color3B::black();
-    addLabel(text("my_cinfo_title_" + row.name), 50, 3, 75, {0, 0.5f}, kBrown, {});
+    addLabel(text(row.title), 50, 3, 75, {0, 0.5f}, kBrown, {});
     addLabel(text("my_cinfo_left_category"), 40, 12, 90, {0, 0.5f}, kBrown, {});
-    addLabel(text("my_cinfo_category_" + row.name), 36, 40, 90, {0, 0.5f}, kBrown, {});
-    addLabel(text("my_cinfo_mudi_" + row.name), 36, 3, 68, {0, 1}, black, box);
-    addLabel(text("my_cinfo_changjing_" + row.name), 36, 3, 55, {0, 1}, black, box);
+    addLabel(text(row.category), 36, 40, 90, {0, 0.5f}, kBrown, {});
+    addLabel(text(row.purpose), 36, 3, 68, {0, 1}, black, box);
+    addLabel(text(row.usage), 36, 3, 55, {0, 1}, black, box);
     addLabel(text(row.collected ? "my_cinfo_qingkuang_yes" : "my_cinfo_qingkuang_no"), 36, 3, 42,
              {0, 1}, black, box);
     addLabel(content, 36, 3, 29, {0, 1}, black, box);
