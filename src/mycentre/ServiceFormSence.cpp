@@ -150,15 +150,20 @@ plat::EditBox* ServiceFormSence::addContactBox(const std::string& placeholderKey
     return contactBox_;
 }
 
-plat::Button* ServiceFormSence::addButton(const ServiceForm::ButtonLook& look, float px, float py,
-                                          int tag) {
-    auto* button = add(plat::Button::create(look.picture), 0, tag);
+std::shared_ptr<plat::Button> ServiceFormSence::makeButton(const ServiceForm::ButtonLook& look) {
+    auto button = plat::Button::create(look.picture);
     if (*look.titleKey) {
         button->setTitleText(text(look.titleKey));
         button->setTitleFontSize(look.titleSize);
     }
     button->addTouchEventListener(
         [this](plat::Widget* sender, plat::TouchEventType type) { onButtonClicked(sender, type); });
+    return button;
+}
+
+plat::Button* ServiceFormSence::addButton(const ServiceForm::ButtonLook& look, float px, float py,
+                                          int tag) {
+    auto* button = add(makeButton(look), 0, tag);
     plat::fit::place(*button, win_, px, py, look.scale);
     if (tag == kSubmitTag) commitButton_ = button;
     return button;
@@ -186,15 +191,9 @@ void ServiceFormSence::initDialog() {
         title->setScale(0.5f);
     }
     const ServiceForm::ButtonLook& look = form_.dialogButton;
-    auto* back = resultDialog_->add(plat::Button::create(look.picture), 0, kDialogBackTag);
-    if (*look.titleKey) {
-        back->setTitleText(text(look.titleKey));
-        back->setTitleFontSize(look.titleSize);
-    }
+    auto* back = resultDialog_->add(makeButton(look), 0, kDialogBackTag);
     back->setPosition(frame.width * 0.5f, frame.height * 0.4f);
     back->setScale(look.scale);
-    back->addTouchEventListener(
-        [this](plat::Widget* sender, plat::TouchEventType type) { onButtonClicked(sender, type); });
     resultDialog_->setVisible(false);
 }
 

@@ -101,6 +101,7 @@ class ServiceFormSence : public BaseSence, public plat::EditBoxDelegate {
     // The body of a member's request, every value form-encoded.
     static std::string requestBody(ServiceForm::Fields fields, const std::string& comment,
                                    const std::string& userId, const std::string& contact);
+    std::shared_ptr<plat::Button> makeButton(const ServiceForm::ButtonLook& look);
     void initDialog();
     void submit();
     plat::EditBox* addBox(plat::Size size, const std::string& background,
