@@ -69,10 +69,11 @@ TEST_F(OutboxTest, TriesAgainAfterDoublingDelaysUntilTheServerTakesIt) {
     EXPECT_TRUE(outbox->post(server.url("/a"), "x=1&y=%26"));
     ASSERT_TRUE(answered(1));
     for (double wait : {5.0, 10.0, 20.0, 40.0, 40.0}) {
+        const size_t tries = server.received().size();
         advance(wait - 0.1);
-        EXPECT_FALSE(answered(server.received().size() + 1, 100)) << "not before " << wait << " s";
+        EXPECT_FALSE(answered(tries + 1, 100)) << "not before " << wait << " s";
         advance(0.1);
-        ASSERT_TRUE(answered(server.received().size() + 1)) << "after " << wait << " s";
+        ASSERT_TRUE(answered(tries + 1)) << "after " << wait << " s";
     }
     server.respond(200, "ok");
     advance(40);
