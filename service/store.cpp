@@ -16,7 +16,11 @@ std::string schemaOf(const FormPath& path) {
     return &path == &formPaths().front() ? "main" : path.storeName();
 }
 
-std::string identifier(std::string_view name) { return "\"" + std::string(name) + "\""; }
+std::string identifier(std::string_view name) {
+    std::string quoted(1, '"');
+    quoted.append(name).push_back('"');
+    return quoted;
+}
 
 std::string table(const FormPath& path) { return identifier(schemaOf(path)) + ".submissions"; }
 

@@ -7,8 +7,8 @@
 // headers and app/ includes none of theirs; they all include app/ for what they share. Each
 // function is declared here and defined beside its scene's createScene: it creates the scene with
 // the given values and runs it with the 1.0 s transition that belongs to the screen, or with the
-// one the caller names where callers differ. Scenes added later (the mycentre/ scenes such
-// as MySence, JubaoSence and CommentSence) follow the same rule and add their destinations here.
+// one the caller names where callers differ. A new scene follows the same rule: it adds its
+// destination here and defines it beside its createScene.
 namespace screens {
 
 // MenuSence, the main menu: the loading scene opens it at once, the section list fades to it.

@@ -55,23 +55,11 @@ inline constexpr StringKey kGame630InputShiming{"game630_userInput_shiming", ""}
 inline constexpr StringKey kGame630InputShiju{"game630_userInput_shiju", ""};
 inline constexpr IntKey kGame630SelectItemIndex{"game630_userSelectItemIndex", 1};
 
-inline bool get(const BoolKey& k) {
-    return plat::settings().getBool(k.name, k.def);
-}
-inline int32_t get(const IntKey& k) {
-    return plat::settings().getInt(k.name, k.def);
-}
-inline std::string get(const StringKey& k) {
-    return plat::settings().getString(k.name, k.def);
-}
-inline void set(const BoolKey& k, bool v) {
-    plat::settings().setBool(k.name, v);
-}
-inline void set(const IntKey& k, int32_t v) {
-    plat::settings().setInt(k.name, v);
-}
-inline void set(const StringKey& k, const std::string& v) {
-    plat::settings().setString(k.name, v);
-}
+inline bool get(const BoolKey& k) { return plat::settings().getBool(k.name, k.def); }
+inline int32_t get(const IntKey& k) { return plat::settings().getInt(k.name, k.def); }
+inline std::string get(const StringKey& k) { return plat::settings().getString(k.name, k.def); }
+inline void set(const BoolKey& k, bool v) { plat::settings().setBool(k.name, v); }
+inline void set(const IntKey& k, int32_t v) { plat::settings().setInt(k.name, v); }
+inline void set(const StringKey& k, const std::string& v) { plat::settings().setString(k.name, v); }
 
 }  // namespace setting

@@ -34,10 +34,14 @@ class FangChenMiSetTest : public GuardianTest {
     FangChenMiSetSence* scene() { return h().running<FangChenMiSetSence>(); }
     std::string timeShown() {
         auto labels = h().labelsContaining(unit());
-        return labels.size() == 1 ? labels[0]->string() : "(" + std::to_string(labels.size()) + ")";
+        return labels.size() == 1
+                   ? labels[0]->string()
+                   : std::string("(").append(std::to_string(labels.size())).append(")");
     }
     std::string unit() { return h().engine().texts().get("parentgate_fcm_time_fenzhong"); }
-    std::string minutes(int n) { return "(" + std::to_string(n) + unit() + ") "; }
+    std::string minutes(int n) {
+        return std::string("(").append(std::to_string(n)).append(unit()).append(") ");
+    }
     void tapRadio(int index) {
         auto [x, y] = h().percentOf(*scene()->radioGroup()->getRadioButtonByIndex(index));
         h().tap(x, y);
