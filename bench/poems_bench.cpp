@@ -229,6 +229,9 @@ double cliSeconds(const std::string& verse) {
     return runs[runs.size() / 2];
 }
 
+// More rows than the list shows at once.
+constexpr size_t kScreenRows = 12;
+
 Game630SearchSence* layerOf(const std::shared_ptr<plat::Scene>& scene) {
     return dynamic_cast<Game630SearchSence*>(scene->children().front().get());
 }
@@ -247,6 +250,26 @@ void SearchScene(benchmark::State& state, const std::string& verse, bool indexed
             auto scene = Game630SearchSence::createScene();
             rows = layerOf(scene)->searchResults().size();
             benchmark::DoNotOptimize(scene);
+        });
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+    state.counters["vs_cli"] =
+        seconds / static_cast<double>(state.iterations()) / cliSeconds(verse);
+}
+
+// The search alone, as the scene runs it: the results and the rows of a first screen.
+void Search(benchmark::State& state, const std::string& verse) {
+    if (!ready(state)) return;
+    useDatabase(corpusPath());
+    ResourcesDbSqliteManager db;
+    size_t rows = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        seconds += secondsOf([&] {
+            PoemResults found = poem_search::find(db, "", "", verse);
+            for (size_t i = 0; i < std::min<size_t>(found.size(), kScreenRows); ++i)
+                benchmark::DoNotOptimize(found.row(i));
+            rows = found.size();
         });
     }
     state.counters["rows"] = static_cast<double>(rows);
@@ -305,6 +328,9 @@ BENCHMARK_CAPTURE(Sqlite3Cli, three_character_verse, std::string("明月光"))
 BENCHMARK_CAPTURE(SearchScene, one_character_verse_without_index, std::string("月"), false)
     ->Unit(kMs)
     ->UseRealTime();
+BENCHMARK_CAPTURE(Search, every_input_empty, std::string())->Unit(kMs)->UseRealTime();
+BENCHMARK_CAPTURE(Search, one_character_verse, std::string("月"))->Unit(kMs)->UseRealTime();
+BENCHMARK_CAPTURE(Search, three_character_verse, std::string("明月光"))->Unit(kMs)->UseRealTime();
 BENCHMARK_CAPTURE(SearchSceneMemory, every_input_empty, std::string())->Iterations(3)->Unit(kMs);
 BENCHMARK_CAPTURE(SearchSceneMemory, one_character_verse, std::string("月"))
     ->Iterations(3)
