@@ -283,25 +283,32 @@ void Sqlite3Cli(benchmark::State& state, const std::string& verse) {
     for (auto _ : state) runCli(sql);
 }
 
-// Heap held by a search scene on the indexed library once it is built, and the most its creation
-// used above what was in use before.
+// Heap held by a search scene on the indexed library once it is built, the most its creation used
+// above what was in use before, and the most SQLite used meanwhile (its connection, page cache
+// and statements, gone when the database is closed).
 void SearchSceneMemory(benchmark::State& state, const std::string& verse) {
     if (!ready(state)) return;
 #ifdef PLIMO_COUNTS_HEAP
     useDatabase(corpusPath());
     storeVerse(verse);
     layerOf(Game630SearchSence::createScene());
-    double held = 0, peak = 0;
+    double held = 0, peak = 0, sqlitePeak = 0;
     for (auto _ : state) {
         const int64_t before = heap::live.load();
         heap::peak.store(before);
+        sqlite3_int64 used = 0, high = 0;
+        sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &used, &high, 1);
         auto scene = Game630SearchSence::createScene();
         held = static_cast<double>(heap::live.load() - before);
         peak = static_cast<double>(heap::peak.load() - before);
+        sqlite3_int64 after = 0;
+        sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &after, &high, 0);
+        sqlitePeak = static_cast<double>(high - used);
         benchmark::DoNotOptimize(scene);
     }
     state.counters["held_bytes"] = held;
     state.counters["peak_bytes"] = peak;
+    state.counters["sqlite_peak_bytes"] = sqlitePeak;  // of that peak, SQLite's own at most
     state.counters["peak_per_held"] = held > 0 ? peak / held : 0;
 #else
     state.SkipWithError("the heap is not counted with a sanitizer");
