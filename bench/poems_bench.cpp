@@ -159,6 +159,11 @@ bool ready(benchmark::State& state) {
                                 .c_str());
         return false;
     }
+    // Without its pictures a list item has no size, and the list would build a hundred of them.
+    if (!fs::exists(fs::path(PLIMO_TEST_ASSETS) / "game630_search_listitembg.png")) {
+        state.SkipWithError("the built assets are missing: build the target assets");
+        return false;
+    }
     if (withoutIndexPath().empty()) {
         state.SkipWithError("could not copy the full corpus without its index");
         return false;
