@@ -249,7 +249,7 @@ void Game630DetailSence::backToSearch() { screens::toGame630Search(); }
 
 PoemResults Game630DetailSence::searchFromDb(const std::string& author, const std::string& title,
                                              const std::string& verse) {
-    return poem_search::packed(db_, author, title, verse);
+    return poem_search::find(db_, author, title, verse);
 }
 
 void Game630DetailSence::changeToNextSence() { changeToStoredResult(nextPosition); }
@@ -259,9 +259,9 @@ void Game630DetailSence::changeToPrevSence() { changeToStoredResult(previousPosi
 // Runs the stored search again and opens the poem at the new position, which is stored. When the
 // search finds nothing any more, the search scene shows that.
 void Game630DetailSence::changeToStoredResult(int (*step)(int stored, int count)) {
-    const PoemResults results = searchFromDb(setting::get(setting::kGame630InputAuthor),
-                                             setting::get(setting::kGame630InputShiming),
-                                             setting::get(setting::kGame630InputShiju));
+    PoemResults results = searchFromDb(setting::get(setting::kGame630InputAuthor),
+                                       setting::get(setting::kGame630InputShiming),
+                                       setting::get(setting::kGame630InputShiju));
     if (results.empty()) {
         backToSearch();
         return;

@@ -125,7 +125,8 @@ void Game630SearchSence::addResultList() {
 }
 
 // One result row: the item picture as a button, the icon, the title and the author.
-std::shared_ptr<plat::Widget> Game630SearchSence::makeItem(size_t row) const {
+std::shared_ptr<plat::Widget> Game630SearchSence::makeItem(size_t position) {
+    const PoemRow row = searchResults_.row(position);
     const float w = itemSize_.width, h = itemSize_.height;
     auto item = plat::Layout::create(itemSize_);
     auto* button =
@@ -142,8 +143,8 @@ std::shared_ptr<plat::Widget> Game630SearchSence::makeItem(size_t row) const {
         label->setPosition(x, h / 2);
         label->setScale(0.5f);
     };
-    addText(shortTitle(searchResults_.title(row)), w * 0.18f);
-    addText(searchResults_.name(row), w * 0.72f);
+    addText(shortTitle(row.title), w * 0.18f);
+    addText(row.name, w * 0.72f);
     return item;
 }
 
@@ -164,7 +165,7 @@ void Game630SearchSence::addCountLabel() {
 
 PoemResults Game630SearchSence::searchFromDb(const std::string& author, const std::string& title,
                                              const std::string& verse) {
-    return poem_search::packed(db_, author, title, verse);
+    return poem_search::find(db_, author, title, verse);
 }
 
 void Game630SearchSence::onButtonClicked(plat::Widget* sender, plat::TouchEventType type) {

@@ -39,7 +39,7 @@ class Game630SearchSence : public BaseSence, public plat::EditBoxDelegate {
     void editBoxEditingDidBegin(plat::EditBox* box) override;
 
     // The results by position: row i - 1 is the poem at 1-based position i.
-    const PoemResults& searchResults() const { return searchResults_; }
+    PoemResults& searchResults() { return searchResults_; }
     plat::ListView* resultList() const { return list_; }
 
     // A title as the list shows it: longer than 24 bytes, it is cut there (backing off to the
@@ -55,7 +55,7 @@ class Game630SearchSence : public BaseSence, public plat::EditBoxDelegate {
     void runStoredSearch();
     void addButton(const std::string& picture, float py, int tag);
     void addResultList();
-    std::shared_ptr<plat::Widget> makeItem(size_t row) const;
+    std::shared_ptr<plat::Widget> makeItem(size_t position);
     void scrollToStoredPosition();
     void addCountLabel();
 

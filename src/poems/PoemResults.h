@@ -1,36 +1,40 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
-#include <string_view>
 #include <vector>
 
-// The rows of a poem search (id, title, author name), packed into one text arena with the end
-// offset of every field: an empty search over a large corpus costs little more than its text.
+// One poem of a search: its id, its title and its author's name ("" when it has none).
+struct PoemRow {
+    int64_t id = 0;
+    std::string title, name;
+
+    bool operator==(const PoemRow&) const = default;
+};
+
+// The poems a search found, in its order: their number at once, their rows when asked for, read a
+// page at a time, so that a search that finds every poem of a large library holds little more
+// than the rows on screen.
 class PoemResults {
   public:
-    static constexpr int kColumns = 3;
+    static constexpr size_t kPage = 32;
+    // The rows at positions [first, first + count), fewer when they cannot be read.
+    using ReadRows = std::function<std::vector<PoemRow>(size_t first, size_t count)>;
 
-    // False (and nothing added) once the arena would pass 4 GiB.
-    bool append(std::string_view id, std::string_view title, std::string_view name);
-    // Releases the slack left by growing.
-    void shrink();
+    PoemResults() = default;  // nothing found
+    PoemResults(size_t count, ReadRows read) : count_(count), read_(std::move(read)) {}
 
-    size_t size() const { return ends_.size() / kColumns; }
-    bool empty() const { return ends_.empty(); }
-    std::string_view id(size_t row) const { return field(row, 0); }
-    std::string_view title(size_t row) const { return field(row, 1); }
-    std::string_view name(size_t row) const { return field(row, 2); }
-    // The row's id as a decimal integer (0 when it is not one).
-    int idNumber(size_t row) const;
-
-    // Bytes of the fields themselves, and bytes held in memory.
-    size_t textBytes() const { return arena_.size(); }
-    size_t heldBytes() const { return arena_.capacity() + ends_.capacity() * sizeof(uint32_t); }
+    size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    // The row at 0-based `position`; an empty row beyond the results or where it cannot be read.
+    PoemRow row(size_t position);
+    // The poem's id at `position` as an int (0 when it is none).
+    int idNumber(size_t position);
 
   private:
-    std::string_view field(size_t row, int column) const;
-
-    std::string arena_;
-    std::vector<uint32_t> ends_;
+    size_t count_ = 0;
+    ReadRows read_;
+    size_t pageStart_ = SIZE_MAX;
+    std::vector<PoemRow> page_;
 };

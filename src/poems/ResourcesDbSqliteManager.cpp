@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <functional>
+#include <memory>
 
 #include "platform/engine.h"
 #include "platform/storage/files.h"
@@ -16,23 +17,30 @@ std::string_view columnText(sqlite3_stmt* statement, int column) {
     return {text, static_cast<size_t>(sqlite3_column_bytes(statement, column))};
 }
 
-// Prepares `sql`, binds `params` as text and calls onRow for every row it yields.
-void eachRow(sqlite3* db, const std::string& sql, const std::vector<std::string>& params,
-             const std::function<bool(sqlite3_stmt*)>& onRow) {
-    if (!db) return;
+// A prepared statement, finalized when it goes.
+using Statement = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
+
+Statement prepare(sqlite3* db, const std::string& sql) {
     sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &statement, nullptr) !=
-            SQLITE_OK ||
-        !statement) {
+    if (db && sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &statement,
+                                 nullptr) != SQLITE_OK) {
         sqlite3_finalize(statement);
-        return;
+        statement = nullptr;
     }
+    return {statement, sqlite3_finalize};
+}
+
+// Prepares `sql`, binds `params` as text and calls onRow for every row it yields; false when the
+// statement cannot be prepared.
+bool eachRow(sqlite3* db, const std::string& sql, const std::vector<std::string>& params,
+             const std::function<void(sqlite3_stmt*)>& onRow) {
+    Statement statement = prepare(db, sql);
+    if (!statement) return false;
     for (size_t i = 0; i < params.size(); ++i)
-        sqlite3_bind_text64(statement, static_cast<int>(i + 1), params[i].data(), params[i].size(),
-                            SQLITE_TRANSIENT, SQLITE_UTF8);
-    while (sqlite3_step(statement) == SQLITE_ROW && onRow(statement)) {
-    }
-    sqlite3_finalize(statement);
+        sqlite3_bind_text64(statement.get(), static_cast<int>(i + 1), params[i].data(),
+                            params[i].size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    while (sqlite3_step(statement.get()) == SQLITE_ROW) onRow(statement.get());
+    return true;
 }
 
 }  // namespace
@@ -77,18 +85,35 @@ DbRows ResourcesDbSqliteManager::searchData(const std::string& sql,
             row.emplace(name ? name : "", columnText(statement, i));
         }
         rows.push_back(std::move(row));
-        return true;
     });
     return rows;
 }
 
-PoemResults ResourcesDbSqliteManager::searchPacked(const std::string& sql,
-                                                   const std::vector<std::string>& params) {
-    PoemResults results;
-    eachRow(db_, sql, params, [&results](sqlite3_stmt* statement) {
-        return results.append(columnText(statement, 0), columnText(statement, 1),
-                              columnText(statement, 2));
-    });
-    results.shrink();
-    return results;
+std::optional<std::deque<int64_t>> ResourcesDbSqliteManager::searchIds(
+    const std::string& sql, const std::vector<std::string>& params) {
+    std::deque<int64_t> ids;
+    if (!eachRow(db_, sql, params, [&ids](sqlite3_stmt* statement) {
+            ids.push_back(sqlite3_column_int64(statement, 0));
+        }))
+        return std::nullopt;
+    return ids;
+}
+
+std::vector<PoemRow> ResourcesDbSqliteManager::searchRowsById(const std::string& sql,
+                                                              const std::vector<int64_t>& ids) {
+    std::vector<PoemRow> rows;
+    Statement statement = prepare(db_, sql);
+    if (!statement) return rows;
+    rows.reserve(ids.size());
+    for (int64_t id : ids) {
+        PoemRow& row = rows.emplace_back(PoemRow{id, {}, {}});
+        sqlite3_bind_int64(statement.get(), 1, id);
+        if (sqlite3_step(statement.get()) == SQLITE_ROW) {
+            row.id = sqlite3_column_int64(statement.get(), 0);
+            row.title = columnText(statement.get(), 1);
+            row.name = columnText(statement.get(), 2);
+        }
+        sqlite3_reset(statement.get());
+    }
+    return rows;
 }

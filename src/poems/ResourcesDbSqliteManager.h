@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <deque>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,8 +40,13 @@ class ResourcesDbSqliteManager {
     DbRows searchData(const std::string& sql);
     // The same, with each parameter bound as text in order.
     DbRows searchData(const std::string& sql, const std::vector<std::string>& params);
-    // The first three columns of each row, packed (for long result lists).
-    PoemResults searchPacked(const std::string& sql, const std::vector<std::string>& params);
+    // The first column of every row as an integer; nullopt when the statement cannot be prepared
+    // (a table or module that the database lacks). Collected in pieces, without copying on growth.
+    std::optional<std::deque<int64_t>> searchIds(const std::string& sql,
+                                                 const std::vector<std::string>& params);
+    // For each id: the statement `sql` with the id as its one parameter, the id, title and name of
+    // its first row (its first three columns); an id without a row gives a row of only the id.
+    std::vector<PoemRow> searchRowsById(const std::string& sql, const std::vector<int64_t>& ids);
 
   private:
     sqlite3* db_ = nullptr;

@@ -140,15 +140,19 @@ TEST_F(DetailScene, NextAndPreviousWalkTheStoredResultsWrappingAndStoreThePositi
         {"", "", 99, false, 6, 8},      {"", "", -4, false, 7, 9}, {"杜甫", "国", 1, true, 1, 2},
         {"杜甫", "国", 1, false, 1, 2},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.stored) + (c.next ? " next" : " previous") + " " + c.author);
-        storeSearch(h_, c.author, "", c.verse, c.stored);
-        auto* d = open(7);
-        c.next ? d->changeToNextSence() : d->changeToPrevSence();
-        h_.wait(1.5);
-        ASSERT_NE(h_.running<Game630DetailSence>(), nullptr);
-        EXPECT_EQ(Game630DetailSence::shiCiId, c.id);
-        EXPECT_EQ(h_.settings().getInt("game630_userSelectItemIndex", 0), c.position);
+    for (bool indexed : {false, true}) {
+        if (indexed) addSearchIndex();
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::to_string(c.stored) + (c.next ? " next" : " previous") + " " +
+                         c.author + (indexed ? " with the index" : ""));
+            storeSearch(h_, c.author, "", c.verse, c.stored);
+            auto* d = open(7);
+            c.next ? d->changeToNextSence() : d->changeToPrevSence();
+            h_.wait(1.5);
+            ASSERT_NE(h_.running<Game630DetailSence>(), nullptr);
+            EXPECT_EQ(Game630DetailSence::shiCiId, c.id);
+            EXPECT_EQ(h_.settings().getInt("game630_userSelectItemIndex", 0), c.position);
+        }
     }
 }
 

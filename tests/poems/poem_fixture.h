@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -109,6 +110,14 @@ inline void writeManyPoems(int count) {
     std::vector<FixturePoem> poems;
     for (int i = 1; i <= count; ++i) poems.push_back({i, "poem " + std::to_string(i), 101});
     writePoemDb(poemDbPath(), kAuthors, poems);
+}
+
+// Adds the poem builder's search index to the database at `path`, as the builder adds it to the
+// library it writes.
+inline void addSearchIndex(const std::string& path = poemDbPath()) {
+    const std::string command = std::string("'") + PLIMO_PYTHON + "' '" + PLIMO_SOURCE_DIR +
+                                "/tools/assets/build_poems.py' --index '" + path + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
 }
 
 inline void storeSearch(SceneHarness& h, const std::string& author, const std::string& title,

@@ -38,19 +38,23 @@ class SearchScene : public ::testing::Test {
 };
 
 TEST_F(SearchScene, ReopensWithTheStoredSearchItsResultsAndCount) {
-    writeLibrary();
-    storeSearch(h_, "李白", "", "月", 1);
-    auto* s = open();
-    ASSERT_NE(s, nullptr);
-    EXPECT_EQ(box(Game630SearchSence::kAuthorBoxTag)->getText(), "李白");
-    EXPECT_EQ(box(Game630SearchSence::kTitleBoxTag)->getText(), "");
-    EXPECT_EQ(box(Game630SearchSence::kVerseBoxTag)->getText(), "月");
-    ASSERT_EQ(s->searchResults().size(), 1u);
-    EXPECT_EQ(s->searchResults().id(0), "5");
-    EXPECT_EQ(s->resultList()->itemCount(), 1u);
-    EXPECT_NE(h_.findLabel(" 1 "), nullptr);  // "gong" and "game630_shou" around the count
-    EXPECT_NE(h_.findLabel("静夜思"), nullptr);
-    EXPECT_NE(h_.findLabel("李白"), nullptr);
+    for (bool indexed : {false, true}) {
+        SCOPED_TRACE(indexed ? "with the index" : "without the index");
+        writeLibrary();
+        if (indexed) addSearchIndex();
+        storeSearch(h_, "李白", "", "月", 1);
+        auto* s = open();
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(box(Game630SearchSence::kAuthorBoxTag)->getText(), "李白");
+        EXPECT_EQ(box(Game630SearchSence::kTitleBoxTag)->getText(), "");
+        EXPECT_EQ(box(Game630SearchSence::kVerseBoxTag)->getText(), "月");
+        ASSERT_EQ(s->searchResults().size(), 1u);
+        EXPECT_EQ(s->searchResults().row(0).id, 5);
+        EXPECT_EQ(s->resultList()->itemCount(), 1u);
+        EXPECT_NE(h_.findLabel(" 1 "), nullptr);  // "gong" and "game630_shou" around the count
+        EXPECT_NE(h_.findLabel("静夜思"), nullptr);
+        EXPECT_NE(h_.findLabel("李白"), nullptr);
+    }
 }
 
 TEST_F(SearchScene, WithoutADatabaseTheListIsEmptyAndTheBoxesKeepTheInputs) {
@@ -92,18 +96,43 @@ TEST_F(SearchScene, ScrollsToCentreTheStoredPositionOrStaysAtTheTop) {
     EXPECT_NEAR(itemCentreY(list, 29), listCentre, 1.0f);
 }
 
+// Each item built shows the poem of its position, read when the item comes into view.
+void expectItemsShowTheirPoems(SceneHarness& h, plat::ListView& list) {
+    for (plat::Widget* item : list.items()) {
+        size_t index = 0;
+        while (list.itemAt(index) != item) ++index;
+        const std::string title = "poem " + std::to_string(index + 1);
+        EXPECT_FALSE(h.findAll<plat::Label>([&](plat::Label& l) {
+                          return l.string() == title && l.parent() == item;
+                      }).empty())
+            << title;
+    }
+}
+
 TEST_F(SearchScene, AListOfEveryPoemBuildsOnlyTheItemsInView) {
-    writeManyPoems(20000);
-    auto* s = open();
-    auto& list = *s->resultList();
-    EXPECT_EQ(list.itemCount(), 20000u);
-    EXPECT_EQ(s->searchResults().idNumber(19999), 20000);
-    EXPECT_LT(list.items().size(), 20u);
-    EXPECT_GT(list.items().size(), 0u);
-    h_.drag(50, 20, 50, 40);
-    h_.wait(2);
-    EXPECT_LT(list.items().size(), 20u);
-    EXPECT_EQ(list.itemAt(0), nullptr);  // scrolled out and released
+    for (bool indexed : {false, true}) {
+        SCOPED_TRACE(indexed ? "with the index" : "without the index");
+        writeManyPoems(20000);
+        if (indexed) addSearchIndex();
+        storeSearch(h_, "", "", "", 19990);
+        auto* s = open();
+        auto& list = *s->resultList();
+        EXPECT_EQ(list.itemCount(), 20000u);
+        EXPECT_NE(h_.findLabel(" 20000 "), nullptr);
+        EXPECT_EQ(s->searchResults().idNumber(19999), 20000);
+        ASSERT_NE(list.itemAt(19989), nullptr);
+        expectItemsShowTheirPoems(h_, list);
+        storeSearch(h_, "", "", "", 1);
+        s = open();
+        auto& top = *s->resultList();
+        EXPECT_LT(top.items().size(), 20u);
+        EXPECT_GT(top.items().size(), 0u);
+        h_.drag(50, 20, 50, 40);
+        h_.wait(2);
+        EXPECT_LT(top.items().size(), 20u);
+        EXPECT_EQ(top.itemAt(0), nullptr);  // scrolled out and released
+        expectItemsShowTheirPoems(h_, top);
+    }
 }
 
 TEST_F(SearchScene, SearchStoresTheTypedInputsAndPositionOneAndRebuilds) {
@@ -130,7 +159,7 @@ TEST_F(SearchScene, SearchStoresTheTypedInputsAndPositionOneAndRebuilds) {
     auto* s = h_.running<Game630SearchSence>();
     ASSERT_NE(s, nullptr);
     ASSERT_EQ(s->searchResults().size(), 1u);
-    EXPECT_EQ(s->searchResults().id(0), "5");
+    EXPECT_EQ(s->searchResults().row(0).id, 5);
 }
 
 TEST_F(SearchScene, TwoQuickTapsOnResultsOpenOneDetailScene) {
