@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <sqlite3.h>
 
 #include <chrono>
 #include <cmath>
@@ -70,6 +71,9 @@ struct Engine::Impl {
 Engine::Engine() : impl_(std::make_unique<Impl>()) {}
 
 std::unique_ptr<Engine> Engine::create(const EngineOptions& options, std::string& error) {
+    // Databases take page cache memory as they read, not a bulk allocation at every open: the
+    // poem database is opened around every query. Only possible before SQLite's first use.
+    sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(0) != 0) {
