@@ -64,7 +64,7 @@ add_custom_command(
   OUTPUT "${PLIMO_ASSETS_DIR}/gushici.db"
   COMMAND ${PLIMO_PYTHON} "${PLIMO_ASSET_TOOLS}/build_poems.py" --out "${PLIMO_ASSETS_DIR}/gushici.db"
           --cache "${CMAKE_BINARY_DIR}/npm"
-  DEPENDS "${PLIMO_ASSET_TOOLS}/build_poems.py" ${PLIMO_POEM_SOURCES}
+  DEPENDS "${PLIMO_ASSET_TOOLS}/build_poems.py" "${PLIMO_ASSET_TOOLS}/npm_package.py" ${PLIMO_POEM_SOURCES}
   COMMENT "Poem database"
   VERBATIM)
 
