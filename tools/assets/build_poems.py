@@ -631,6 +631,33 @@ def apply_readings(poems: list[Poem], readings: list[tuple[Ref, list[str]]]) -> 
         p.title, p.paragraphs = ref.title, lines
 
 
+def read_corrections(path: Path) -> list[tuple[str, str, str, str]]:
+    """corrections.txt: '作者 | 误 | 正' a line, a character or two the package got wrong in a poem
+    of that author, as the usual texts read; '//' starts a comment line."""
+    if not path.exists():
+        return []
+    corrections = []
+    for n, line in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
+        if not line.strip() or line.lstrip().startswith("//"):
+            continue
+        parts = [p.strip() for p in line.split("|")]
+        if len(parts) != 3 or not all(parts) or len(parts[1]) != len(parts[2]):
+            raise BuildError(f"{path.name}:{n}: expected '作者 | 误 | 正' of one length, got '{line}'")
+        corrections.append((f"{path.name}:{n}", *parts))
+    return corrections
+
+
+def apply_corrections(poems: list[Poem], corrections: list[tuple[str, str, str, str]]) -> None:
+    """Each correction mends exactly one place in the library: a stale one stops the build."""
+    for where, author, wrong, right in corrections:
+        places = [(p, i) for p in poems if p.author == author for i, line in enumerate(p.paragraphs)
+                  if wrong in line]
+        if len(places) != 1:
+            raise BuildError(f"{where}: '{wrong}' of {author} stands in {len(places)} places, not one")
+        p, i = places[0]
+        p.paragraphs[i] = p.paragraphs[i].replace(wrong, right)
+
+
 # ---------------------------------------------------------------- checks
 
 
@@ -891,6 +918,7 @@ def build_default(dist: Path, poems_dir: Path) -> list[Poem]:
             p.author = LOST_NAMES.get(p.author, p.author)
     library = dedupe(library + picked_poems(read_picks(poems_dir / "picks.txt"), corpus, names))
     apply_readings(library, read_readings(poems_dir / "readings.txt"))
+    apply_corrections(library, read_corrections(poems_dir / "corrections.txt"))
     library = drop_copies(apply_commentary(library, read_commentary(poems_dir)))
     problems = audit(library, Known.of(corpus))
     if problems:
@@ -1117,6 +1145,7 @@ class SelfTest(__import__("unittest").TestCase):
             "commentary_05.txt": ("== 静夜思 | 李白\n", "expected"),
             "commentary_06.txt": (COMMENTARY, "already commented"),
             "readings.txt": (header + "白日依山尽，黄河入海流。\n", "is not the poem it names"),
+            "corrections.txt": ("李白 | 不存在 | 也没有\n", "stands in 0 places"),
             "commentary_07.txt": ("== 春眠 | 孟浩然 | 春眠不觉晓\n【译文】\n甲\n【注释】\n疑：好像，这里写作“疎”。\n【赏析】\n丙\n", "variant characters 疎"),
             "authors.txt": (AUTHORS + "== 李白 | 唐\n又一条。\n", "authors.txt:13: 李白（唐） already introduced at authors.txt:2"),
             "authors.txt ": ("前言\n" + AUTHORS, "authors.txt:1: text before the first entry"),
