@@ -22,9 +22,7 @@ std::string assetPath(const std::string& name) {
     return std::string(PLIMO_TEST_ASSETS) + "/" + name;
 }
 
-bool assetsPresent() {
-    return fs::exists(assetPath("menubg.png"));
-}
+bool assetsPresent() { return fs::exists(assetPath("menubg.png")); }
 
 std::unique_ptr<plat::Engine> headlessEngine(const std::string& dataDir) {
     plat::EngineOptions o;

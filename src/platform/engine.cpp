@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <system_error>
 #include <thread>
 
@@ -184,6 +185,7 @@ void Engine::frame() {
         dt = static_cast<float>(std::clamp(now - m.lastFrame, 0.0, 0.1));
         m.lastFrame = now;
     }
+    if (m.options.headless) m.textures->waitIdle();
     m.ui->drain();
     m.outbox->update();
     if (m.director->isAnimating() && !m.director->hasEnded()) {
@@ -194,10 +196,12 @@ void Engine::frame() {
     if (m.options.headless) m.audio->advance(dt);
     bool wantText = m.events.textFocus() != nullptr;
     if (wantText != m.textInput) m.backend->setTextInput(m.textInput = wantText);
-    if (m.director->isAnimating()) {
-        m.director->draw(*m.renderer);
-        m.backend->present();
-    }
+    if (m.director->isAnimating() && (!m.options.headless || m.options.drawEveryFrame)) drawFrame();
+}
+
+void Engine::drawFrame() {
+    impl_->director->draw(*impl_->renderer);
+    impl_->backend->present();
 }
 
 void Engine::runFor(double seconds) {
@@ -250,6 +254,12 @@ HttpClient& http() { return Engine::current().http(); }
 Outbox& outbox() { return Engine::current().outbox(); }
 JavaBridge& java() { return Engine::current().java(); }
 Size winSize() { return Engine::current().director().winSize(); }
+
+unsigned randomSeed() {
+    Engine& e = Engine::current();
+    if (e.isHeadless()) return static_cast<unsigned>(e.time());
+    return static_cast<unsigned>(std::time(nullptr));
+}
 
 void runOnUiThread(std::function<void()> fn) { Engine::current().ui().post(std::move(fn)); }
 

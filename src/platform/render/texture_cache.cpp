@@ -42,7 +42,7 @@ struct Waiter {
 struct TextureCache::Impl {
     struct Shared {
         std::mutex m;
-        std::condition_variable cv;
+        std::condition_variable cv, idle;
         struct Job {
             std::string key, path;
             uintmax_t bytes;
@@ -50,6 +50,7 @@ struct TextureCache::Impl {
         // The largest file first: a burst of requests then ends soonest, since no big picture
         // is left to decode alone at the end.
         std::vector<Job> jobs;
+        int decoding = 0;  // jobs taken whose answers are not posted yet
         bool stop = false;
         bool alive = true;
     };
@@ -78,6 +79,7 @@ struct TextureCache::Impl {
                                                 [](auto& a, auto& b) { return a.bytes < b.bytes; });
                 job = std::move(*largest);
                 sh->jobs.erase(largest);
+                ++sh->decoding;
             }
             // Owned by the posted work, so a surface is freed even if the queue is dropped unrun.
             std::shared_ptr<SDL_Surface> s(decode(job.path), [](SDL_Surface* p) {
@@ -86,6 +88,8 @@ struct TextureCache::Impl {
             ui.post([sh, cache, key = job.key, s] {
                 if (sh->alive) cache->finishAsync(key, s.get());
             });
+            std::lock_guard lk(sh->m);
+            if (--sh->decoding == 0 && sh->jobs.empty()) sh->idle.notify_all();
         }
         SDL_TLSCleanup();  // SDL's per-thread error text, set by failed decodes
     }
@@ -97,6 +101,7 @@ struct TextureCache::Impl {
             shared->alive = false;
         }
         shared->cv.notify_all();
+        shared->idle.notify_all();
         for (auto& t : workers) t.join();
     }
 };
@@ -159,6 +164,12 @@ void TextureCache::finishAsync(const std::string& key, SDL_Surface* surface) {
 TexturePtr TextureCache::getTextureForKey(const std::string& file) const {
     auto it = textures_.find(file);
     return it == textures_.end() ? nullptr : it->second;
+}
+
+void TextureCache::waitIdle() {
+    Impl::Shared& sh = *impl_->shared;
+    std::unique_lock lk(sh.m);
+    sh.idle.wait(lk, [&] { return sh.stop || (sh.jobs.empty() && sh.decoding == 0); });
 }
 
 void TextureCache::removeAllTextures() { textures_.clear(); }

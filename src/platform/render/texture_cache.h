@@ -33,6 +33,8 @@ class TextureCache {
     // The callback is dropped if `owner` is given and has been released before the answer.
     void addImageAsync(const std::string& file, Callback cb, std::weak_ptr<Node> owner = {});
     TexturePtr getTextureForKey(const std::string& file) const;
+    // Blocks until every picture asked for so far is decoded and its answer is on the UI queue.
+    void waitIdle();
     void removeAllTextures();
     size_t size() const { return textures_.size(); }
 
