@@ -11,6 +11,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/core/cpus.h"
 #include "platform/core/node.h"
 #include "platform/core/ui_queue.h"
 #include "platform/render/renderer.h"
@@ -61,9 +62,10 @@ struct TextureCache::Impl {
 
     explicit Impl(UiQueue& q) : ui(q) {}
 
-    // One decoder a core but one (the UI thread's), at least one and at most 15.
+    // One decoder for each CPU the process may use, at most 16: while pictures load the UI thread
+    // waits for them (headless) or sleeps between frames (in a window).
     void startWorkers(TextureCache* cache) {
-        unsigned n = std::clamp(std::thread::hardware_concurrency(), 2u, 16u) - 1;
+        unsigned n = std::min(usableCpus(), 16u);
         for (unsigned i = 0; i < n; ++i)
             workers.emplace_back([sh = shared, cache, this] { work(sh, cache); });
     }
