@@ -105,7 +105,7 @@ std::unique_ptr<Engine> Engine::create(const EngineOptions& options, std::string
         [&f = m.files](const std::string& n) { return f.fullPathForFilename(n); });
     if (auto aliases = m.files.fullPathForFilename("font_aliases.txt"); !aliases.empty())
         m.fonts->loadAliases(aliases);
-    m.renderer = std::make_unique<Renderer>(m.backend->renderer());
+    m.renderer = std::make_unique<Renderer>(m.backend->renderer(), m.backend->surface());
     m.textures = std::make_unique<TextureCache>(m.files, *m.renderer, *m.ui);
     m.director = std::make_unique<Director>(m.backend->windowSize(), *m.trace, m.events);
     m.events.setInputHold([d = m.director.get()] { return d->hasPendingScene(); });
