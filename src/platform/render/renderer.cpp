@@ -259,6 +259,14 @@ TexturePtr Renderer::makeTexture(SDL_Surface* s, const std::string& key) {
     return std::make_shared<Texture>(t, s->w, s->h, key);
 }
 
+TexturePtr Renderer::takeTexture(SDL_Surface* s, const std::string& key) {
+    if (s && software_ && s->format->format == SDL_PIXELFORMAT_ARGB8888)
+        return std::make_shared<Texture>(s, allOpaque(s), key);
+    TexturePtr t = makeTexture(s, key);
+    if (s) SDL_FreeSurface(s);
+    return t;
+}
+
 bool Renderer::savePng(const std::string& path) const {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(r_, &w, &h);

@@ -40,6 +40,8 @@ class Renderer {
 
     // Creates a texture from a surface (the surface stays the caller's).
     TexturePtr makeTexture(SDL_Surface* s, const std::string& key);
+    // The same, taking the surface (freed here, or kept as the texture's pixels).
+    TexturePtr takeTexture(SDL_Surface* s, const std::string& key);
     // Reads the current frame and writes it as PNG.
     bool savePng(const std::string& path) const;
 

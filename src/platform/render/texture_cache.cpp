@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "platform/core/cpus.h"
 #include "platform/core/node.h"
@@ -84,11 +85,13 @@ struct TextureCache::Impl {
                 ++sh->decoding;
             }
             // Owned by the posted work, so a surface is freed even if the queue is dropped unrun.
-            std::shared_ptr<SDL_Surface> s(decode(job.path), [](SDL_Surface* p) {
-                if (p) SDL_FreeSurface(p);
-            });
+            std::shared_ptr<SDL_Surface*> s(new SDL_Surface*(decode(job.path)),
+                                            [](SDL_Surface** p) {
+                                                if (*p) SDL_FreeSurface(*p);
+                                                delete p;
+                                            });
             ui.post([sh, cache, key = job.key, s] {
-                if (sh->alive) cache->finishAsync(key, s.get());
+                if (sh->alive) cache->finishAsync(key, std::exchange(*s, nullptr));
             });
             std::lock_guard lk(sh->m);
             if (--sh->decoding == 0 && sh->jobs.empty()) sh->idle.notify_all();
@@ -119,9 +122,7 @@ TexturePtr TextureCache::addImage(const std::string& file) {
     if (auto t = getTextureForKey(file)) return t;
     std::string path = files_.fullPathForFilename(file);
     if (path.empty()) return nullptr;
-    SDL_Surface* s = decode(path);
-    TexturePtr t = renderer_.makeTexture(s, file);
-    if (s) SDL_FreeSurface(s);
+    TexturePtr t = renderer_.takeTexture(decode(path), file);
     if (t) textures_[file] = t;
     return t;
 }
@@ -152,8 +153,10 @@ void TextureCache::addImageAsync(const std::string& file, Callback cb, std::weak
 void TextureCache::finishAsync(const std::string& key, SDL_Surface* surface) {
     TexturePtr t = getTextureForKey(key);
     if (!t && surface) {
-        t = renderer_.makeTexture(surface, key);
+        t = renderer_.takeTexture(surface, key);
         if (t) textures_[key] = t;
+    } else if (surface) {
+        SDL_FreeSurface(surface);
     }
     auto it = impl_->pending.find(key);
     if (it == impl_->pending.end()) return;

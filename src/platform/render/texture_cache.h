@@ -47,7 +47,7 @@ class TextureCache {
   private:
     friend struct Impl;
     struct Impl;
-    void finishAsync(const std::string& key, SDL_Surface* surface);
+    void finishAsync(const std::string& key, SDL_Surface* surface);  // takes the surface
     Files& files_;
     Renderer& renderer_;
     std::unordered_map<std::string, TexturePtr> textures_;
