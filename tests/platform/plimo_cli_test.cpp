@@ -140,12 +140,16 @@ TEST(PlimoCommand, MissingAssetsAreNamed) {
 // Headless, frames are drawn only for screenshots. Every QA script gives the same screenshots,
 // byte for byte, and the same trace as when every frame is drawn as a window draws them: nothing
 // the scenes do depends on drawing, and what drawing keeps from frame to frame (text rasters,
-// pictures at their drawn size) looks the same when a frame is drawn at last.
+// pictures at their drawn size) looks the same when a frame is drawn at last. Scripts that run
+// against a local service ("# qa-service:") wait for answers from outside the process (HTTP, the
+// JVM), which come after real time and so at a different frame in every run: they are left out.
 TEST(PlimoCommand, QaScriptsShowTheSameWhenEveryFrameIsDrawn) {
     namespace fs = std::filesystem;
     std::vector<fs::path> scripts;
     for (const auto& e : fs::directory_iterator(fs::path(PLIMO_SOURCE_DIR) / "qa"))
-        if (e.path().extension() == ".qa") scripts.push_back(e.path());
+        if (e.path().extension() == ".qa" &&
+            read(e.path().string()).find("# qa-service:") == std::string::npos)
+            scripts.push_back(e.path());
     std::sort(scripts.begin(), scripts.end());
     ASSERT_FALSE(scripts.empty());
     TempDir d;
