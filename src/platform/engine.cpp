@@ -67,6 +67,7 @@ struct Engine::Impl {
     Lifecycle lifecycle;
     bool textInput = false, shutDown = false;
     double lastFrame = 0;
+    std::chrono::steady_clock::time_point lastHeadlessFrame;
 };
 
 Engine::Engine() : impl_(std::make_unique<Impl>()) {}
@@ -185,7 +186,10 @@ void Engine::frame() {
         dt = static_cast<float>(std::clamp(now - m.lastFrame, 0.0, 0.1));
         m.lastFrame = now;
     }
-    if (m.options.headless) m.textures->waitIdle();
+    if (m.options.headless) {
+        keepToRealTimeWhileWaiting();
+        m.textures->waitIdle();
+    }
     m.ui->drain();
     m.outbox->update();
     if (m.director->isAnimating() && !m.director->hasEnded()) {
@@ -197,6 +201,22 @@ void Engine::frame() {
     bool wantText = m.events.textFocus() != nullptr;
     if (wantText != m.textInput) m.backend->setTextInput(m.textInput = wantText);
     if (m.director->isAnimating() && (!m.options.headless || m.options.drawEveryFrame)) drawFrame();
+}
+
+// Headless, frames come as fast as they can be made, except while an answer from outside the
+// process is awaited (a server, the JVM): frames then keep to real time, as in a window, so that
+// the outside world takes the virtual time it takes there, whether or not frames are drawn.
+void Engine::keepToRealTimeWhileWaiting() {
+    Impl& m = *impl_;
+    auto now = std::chrono::steady_clock::now();
+    if (m.http->waiting() || m.java->waiting()) {
+        auto due = m.lastHeadlessFrame +
+                   std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                       std::chrono::duration<double>(m.director->animationInterval()));
+        if (due > now) std::this_thread::sleep_until(due);
+        now = std::max(now, due);
+    }
+    m.lastHeadlessFrame = now;
 }
 
 void Engine::drawFrame() {

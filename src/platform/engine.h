@@ -110,6 +110,7 @@ class Engine {
 
   private:
     Engine();
+    void keepToRealTimeWhileWaiting();
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
