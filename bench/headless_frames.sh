@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Headless runs that draw only the frames looked at (screenshots) against runs that draw every
-# frame, as a window does: every QA script at 480x800 and 720x1280 (what tools/qa.sh runs), and
-# the scene tests. Prints the seconds of each and their ratio; the goal is at least 10 for both.
+# frame, as a window does: the QA scripts at 480x800 and 720x1280 as tools/qa.sh runs them (those
+# that need a local service left out: they wait for it in real time either way), and the scene
+# tests. Prints the seconds of each and their ratio; the goal is at least 10 for both.
 # Run after the release build (plimo) and the debug build (plimo_tests), e.g. under taskset -c.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,6 +19,7 @@ seconds() { local s=$(date +%s.%N); "$@" >/dev/null 2>&1; echo "$(date +%s.%N) -
 qa() {
   local flag=$1 total=0
   for script in qa/*.qa; do
+    grep -q '^# qa-service:' "$script" && continue
     for size in 480x800 720x1280; do
       local dir="$out/$(basename "$script" .qa)-$size$flag"
       mkdir -p "$dir"
