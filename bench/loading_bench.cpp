@@ -1,12 +1,16 @@
 // Start of the app to the menu's first frame, against decoding the loading scene's 62 pictures
-// one after another on one thread. The goal is a ratio of at most 0.5.
+// one after another on one thread: the counter vs_sequential is their ratio, measured in the same
+// run. Goals: at most 0.7 on 2 CPUs, 0.4 on 4, 0.25 on 15 (run under taskset -c).
 #include <SDL.h>
 #include <SDL_image.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/AppDelegate.h"
 #include "app/GameUtil.h"
@@ -22,9 +26,7 @@ std::string assetPath(const std::string& name) {
     return std::string(PLIMO_TEST_ASSETS) + "/" + name;
 }
 
-bool assetsPresent() {
-    return fs::exists(assetPath("menubg.png"));
-}
+bool assetsPresent() { return fs::exists(assetPath("menubg.png")); }
 
 std::unique_ptr<plat::Engine> headlessEngine(const std::string& dataDir) {
     plat::EngineOptions o;
@@ -39,22 +41,50 @@ bool menuRuns(plat::Engine& e) {
     return s && s->screenName() == "MenuSence";
 }
 
+double seconds(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// The 62 pictures decoded one after another, the median of three rounds.
+double sequentialDecodeSeconds() {
+    IMG_Init(IMG_INIT_PNG);
+    auto names = LoadingSence::preloadedPictures();
+    std::vector<double> rounds;
+    for (int round = 0; round < 3; ++round) {
+        auto start = std::chrono::steady_clock::now();
+        for (const auto& name : names) {
+            SDL_Surface* s = IMG_Load(assetPath(name).c_str());
+            benchmark::DoNotOptimize(s);
+            if (s) SDL_FreeSurface(s);
+        }
+        rounds.push_back(seconds(start));
+    }
+    std::sort(rounds.begin(), rounds.end());
+    return rounds[1];
+}
+
 void StartToMenuFirstFrame(benchmark::State& state) {
     if (!assetsPresent()) return state.SkipWithError("the built assets are missing");
     const std::string dataDir = (fs::temp_directory_path() / "plimo-bench-loading").string();
+    double sequential = sequentialDecodeSeconds(), started = 0;
     for (auto _ : state) {
         state.PauseTiming();
         fs::remove_all(dataDir);
         GameUtil::isSoundOpen = true;
         auto engine = headlessEngine(dataDir);
         state.ResumeTiming();
+        auto start = std::chrono::steady_clock::now();
         AppDelegate().applicationDidFinishLaunching();
         while (!menuRuns(*engine)) engine->frame();
         engine->frame();
+        engine->drawFrame();
+        started += seconds(start);
         state.PauseTiming();
         engine.reset();
         state.ResumeTiming();
     }
+    state.counters["vs_sequential"] =
+        started / static_cast<double>(state.iterations()) / sequential;
 }
 BENCHMARK(StartToMenuFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 

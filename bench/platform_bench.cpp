@@ -57,6 +57,7 @@ const std::string& pictureDir() {
 
 std::unique_ptr<plat::Engine> headless(plat::Size size, const std::string& assets) {
     plat::EngineOptions o;
+    o.drawEveryFrame = true;  // the frames are what is measured
     o.windowSize = size;
     o.assetsDir = assets;
     o.dataDir = (fs::temp_directory_path() / "plimo-bench-data").string();

@@ -32,6 +32,7 @@ const std::string& cardPicture() {
 
 std::unique_ptr<plat::Engine> headlessEngine() {
     plat::EngineOptions o;
+    o.drawEveryFrame = true;  // the frames are what is measured
     o.dataDir = (fs::temp_directory_path() / "plimo-bench-widgets" / "data").string();
     std::string error;
     return plat::Engine::create(o, error);

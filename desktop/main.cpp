@@ -1,6 +1,9 @@
 // plimo: the desktop executable. Runs the app in a window, or headless for QA scripts.
 //   plimo [--headless] [--size WxH] [--data-dir DIR] [--assets DIR] [--script FILE] [--trace FILE]
 //         [--service-host HOST[:PORT]] [--static-host HOST[:PORT]] [--ca-file FILE]
+//         [--draw-every-frame]
+// Headless, frames are drawn only for screenshots; --draw-every-frame draws each one, as a window
+// does (to compare the two).
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -38,7 +41,7 @@ int usage(const char* why) {
               << "\nusage: plimo [--headless] [--size WxH] [--data-dir DIR] "
                  "[--assets DIR] [--script FILE] [--trace FILE]\n"
                  "             [--service-host HOST[:PORT]] [--static-host HOST[:PORT]] "
-                 "[--ca-file FILE]\n";
+                 "[--ca-file FILE] [--draw-every-frame]\n";
     return 2;
 }
 
@@ -59,6 +62,8 @@ int main(int argc, char** argv) {
         std::string v;
         if (a == "--headless")
             o.engine.headless = true;
+        else if (a == "--draw-every-frame")
+            o.engine.drawEveryFrame = true;
         else if (a == "--size") {
             if (!value(v) || !parseSize(v, o.engine.windowSize))
                 return usage("--size takes WxH, e.g. 480x800");

@@ -1,7 +1,6 @@
 #include "app/BaseSence.h"
 
 #include <cstdlib>
-#include <ctime>
 
 #include "app/sounds.h"
 #include "platform/core/fit.h"
@@ -11,7 +10,7 @@
 #include "platform/storage/text_table.h"
 
 bool BaseSence::init() {
-    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    std::srand(plat::randomSeed());
     applyMusicRule();
     win_ = plat::winSize();
     texts_ = &plat::texts();

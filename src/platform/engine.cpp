@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <system_error>
 #include <thread>
 
@@ -66,6 +67,7 @@ struct Engine::Impl {
     Lifecycle lifecycle;
     bool textInput = false, shutDown = false;
     double lastFrame = 0;
+    std::chrono::steady_clock::time_point lastHeadlessFrame;
 };
 
 Engine::Engine() : impl_(std::make_unique<Impl>()) {}
@@ -104,7 +106,7 @@ std::unique_ptr<Engine> Engine::create(const EngineOptions& options, std::string
         [&f = m.files](const std::string& n) { return f.fullPathForFilename(n); });
     if (auto aliases = m.files.fullPathForFilename("font_aliases.txt"); !aliases.empty())
         m.fonts->loadAliases(aliases);
-    m.renderer = std::make_unique<Renderer>(m.backend->renderer());
+    m.renderer = std::make_unique<Renderer>(m.backend->renderer(), m.backend->surface());
     m.textures = std::make_unique<TextureCache>(m.files, *m.renderer, *m.ui);
     m.director = std::make_unique<Director>(m.backend->windowSize(), *m.trace, m.events);
     m.events.setInputHold([d = m.director.get()] { return d->hasPendingScene(); });
@@ -184,6 +186,10 @@ void Engine::frame() {
         dt = static_cast<float>(std::clamp(now - m.lastFrame, 0.0, 0.1));
         m.lastFrame = now;
     }
+    if (m.options.headless) {
+        keepToRealTimeWhileWaiting();
+        m.textures->waitIdle();
+    }
     m.ui->drain();
     m.outbox->update();
     if (m.director->isAnimating() && !m.director->hasEnded()) {
@@ -194,10 +200,28 @@ void Engine::frame() {
     if (m.options.headless) m.audio->advance(dt);
     bool wantText = m.events.textFocus() != nullptr;
     if (wantText != m.textInput) m.backend->setTextInput(m.textInput = wantText);
-    if (m.director->isAnimating()) {
-        m.director->draw(*m.renderer);
-        m.backend->present();
+    if (m.director->isAnimating() && (!m.options.headless || m.options.drawEveryFrame)) drawFrame();
+}
+
+// Headless, frames come as fast as they can be made, except while an answer from outside the
+// process is awaited (a server, the JVM): frames then keep to real time, as in a window, so that
+// the outside world takes the virtual time it takes there, whether or not frames are drawn.
+void Engine::keepToRealTimeWhileWaiting() {
+    Impl& m = *impl_;
+    auto now = std::chrono::steady_clock::now();
+    if (m.http->waiting() || m.java->waiting()) {
+        auto due = m.lastHeadlessFrame +
+                   std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                       std::chrono::duration<double>(m.director->animationInterval()));
+        if (due > now) std::this_thread::sleep_until(due);
+        now = std::max(now, due);
     }
+    m.lastHeadlessFrame = now;
+}
+
+void Engine::drawFrame() {
+    impl_->director->draw(*impl_->renderer);
+    impl_->backend->present();
 }
 
 void Engine::runFor(double seconds) {
@@ -250,6 +274,12 @@ HttpClient& http() { return Engine::current().http(); }
 Outbox& outbox() { return Engine::current().outbox(); }
 JavaBridge& java() { return Engine::current().java(); }
 Size winSize() { return Engine::current().director().winSize(); }
+
+unsigned randomSeed() {
+    Engine& e = Engine::current();
+    if (e.isHeadless()) return static_cast<unsigned>(e.time());
+    return static_cast<unsigned>(std::time(nullptr));
+}
 
 void runOnUiThread(std::function<void()> fn) { Engine::current().ui().post(std::move(fn)); }
 

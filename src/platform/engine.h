@@ -39,6 +39,9 @@ struct EngineOptions {
     HttpOptions http;
     Outbox::Options outbox;  // its file is "outbox.sqlite" in the writable folder
     JavaOptions java;        // its data folder is the writable folder
+    // Headless frames are drawn only when something looks at them (a screenshot); this draws
+    // every frame, as a window does.
+    bool drawEveryFrame = false;
 };
 
 // The platform as one object: it owns every service, runs frames and is the `current` engine for
@@ -79,8 +82,13 @@ class Engine {
     // Input as the window delivers it, in window pixels (origin bottom-left).
     void touch(TouchPhase phase, Vec2 window);
 
-    // One frame: window events, UI queue, scene swaps and transitions, ticks, actions, audio, draw.
+    // One frame: window events, UI queue, scene swaps and transitions, ticks, actions, audio, and
+    // drawing when the frame is shown. Headless, pictures being decoded are waited for first, so
+    // that an asynchronous load is answered in the frame after its request whatever the speed of
+    // the machine.
     void frame();
+    // Draws what the window shows now.
+    void drawFrame();
     // Runs frames for `seconds` (virtual time when headless, real time in a window).
     void runFor(double seconds);
     // Runs frames until the app ends or the window closes.
@@ -102,6 +110,7 @@ class Engine {
 
   private:
     Engine();
+    void keepToRealTimeWhileWaiting();
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
@@ -118,6 +127,9 @@ HttpClient& http();
 Outbox& outbox();
 JavaBridge& java();
 Size winSize();
+// A seed for the C random generator when a scene starts: the wall-clock second in a window;
+// headless, the second of virtual time, so that a headless run repeats exactly.
+unsigned randomSeed();
 // Thread-safe: runs fn on the UI thread at the next frame.
 void runOnUiThread(std::function<void()> fn);
 // Starts a detached worker thread; false when the system cannot make one.

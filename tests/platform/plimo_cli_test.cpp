@@ -1,11 +1,14 @@
 // The plimo executable's command-line contract, run as a separate process.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
+#include <vector>
 
 #include "support/scene_harness.h"
 
@@ -18,8 +21,9 @@ struct Outcome {
     std::string output;
 };
 
-Outcome runPlimo(const std::string& args, const std::string& env = "") {
-    std::string cmd = env + " " + PLIMO_EXE + std::string(" ") + args + " 2>&1";
+// `prefix`: shell words before the command (variables, env, a cd followed by &&).
+Outcome runPlimo(const std::string& args, const std::string& prefix = "") {
+    std::string cmd = prefix + " " + PLIMO_EXE + std::string(" ") + args + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     std::string out;
     std::array<char, 4096> buf{};
@@ -29,7 +33,7 @@ Outcome runPlimo(const std::string& args, const std::string& env = "") {
 }
 
 std::string read(const std::string& path) {
-    std::ifstream in(path);
+    std::ifstream in(path, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
@@ -131,4 +135,52 @@ TEST(PlimoCommand, MissingAssetsAreNamed) {
     EXPECT_NE(r.output.find("strings.plist is not a readable text table"), std::string::npos)
         << r.output;
     EXPECT_NE(r.output.find("no readable picture_sizes.txt"), std::string::npos) << r.output;
+}
+
+// Headless, frames are drawn only for screenshots. Every QA script gives the same screenshots,
+// byte for byte, and the same trace as when every frame is drawn as a window draws them: nothing
+// the scenes do depends on drawing, and what drawing keeps from frame to frame (text rasters,
+// pictures at their drawn size) looks the same when a frame is drawn at last. Scripts that run
+// against a local service ("# qa-service:") wait for answers from outside the process (HTTP, the
+// JVM), which come after real time and so at a different frame in every run: they are left out.
+TEST(PlimoCommand, QaScriptsShowTheSameWhenEveryFrameIsDrawn) {
+    namespace fs = std::filesystem;
+    std::vector<fs::path> scripts;
+    for (const auto& e : fs::directory_iterator(fs::path(PLIMO_SOURCE_DIR) / "qa"))
+        if (e.path().extension() == ".qa" &&
+            read(e.path().string()).find("# qa-service:") == std::string::npos)
+            scripts.push_back(e.path());
+    std::sort(scripts.begin(), scripts.end());
+    ASSERT_FALSE(scripts.empty());
+    TempDir d;
+    auto folder = [&](const fs::path& script, bool everyFrame) {
+        return d / (script.stem().string() + (everyFrame ? "-every" : "-shown"));
+    };
+    std::vector<std::future<Outcome>> runs;
+    for (const auto& script : scripts) {
+        for (bool everyFrame : {false, true}) {
+            std::string dir = folder(script, everyFrame);
+            fs::create_directories(dir);
+            std::string args = "--headless --data-dir data --trace trace.jsonl --script " +
+                               script.string() + (everyFrame ? " --draw-every-frame" : "");
+            runs.push_back(std::async(std::launch::async,
+                                      [=] { return runPlimo(args, "cd '" + dir + "' &&"); }));
+        }
+    }
+    for (auto& r : runs) {
+        Outcome o = r.get();
+        EXPECT_EQ(o.status, 0) << o.output;
+    }
+    for (const auto& script : scripts) {
+        std::string shown = folder(script, false), every = folder(script, true);
+        std::vector<std::string> shots;
+        for (const auto& e : fs::directory_iterator(shown))
+            if (e.path().extension() == ".png") shots.push_back(e.path().filename().string());
+        EXPECT_FALSE(shots.empty()) << script;
+        for (const auto& shot : shots) {
+            std::string a = read(shown + "/" + shot), b = read(every + "/" + shot);
+            EXPECT_TRUE(!a.empty() && a == b) << script.filename() << ": " << shot << " differs";
+        }
+        EXPECT_EQ(read(shown + "/trace.jsonl"), read(every + "/trace.jsonl")) << script;
+    }
 }

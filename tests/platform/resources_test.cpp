@@ -4,10 +4,13 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <filesystem>
 #include <fstream>
 #include <thread>
 
+#include "platform/core/cpus.h"
 #include "platform/core/label.h"
 #include "platform/core/sprite.h"
 #include "platform/core/ui_queue.h"
@@ -100,6 +103,27 @@ TEST(Sprites, AMissingPictureKeepsItsStatedSize) {
     EXPECT_EQ(start->contentSize(), Size(232, 94));
     EXPECT_EQ(Sprite::createFromCache("start.png")->contentSize(), Size(232, 94));
     EXPECT_EQ(Sprite::create("unlisted.png")->contentSize(), Size());
+}
+
+// Picture decoders: one for each CPU the process may use, whatever the machine has.
+TEST(UsableCpus, FollowTheAffinityMaskAndTheQuota) {
+    const std::pair<const char*, unsigned> quotas[] = {
+        {"max 100000", 0},   {"200000 100000", 2}, {"150000 100000", 2},
+        {"50000 100000", 1}, {"-1 100000", 0},     {"", 0},
+        {"junk", 0},         {"100000 0", 0},      {"1500000 100000", 15}};
+    for (auto [text, cpus] : quotas) EXPECT_EQ(cpusOfQuota(text), cpus) << text;
+
+    cpu_set_t all, one;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    int first = 0;
+    while (!CPU_ISSET(first, &all)) ++first;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    EXPECT_EQ(usableCpus(), 1u);
+    sched_setaffinity(0, sizeof all, &all);
+    EXPECT_GE(usableCpus(), 1u);
+    EXPECT_LE(usableCpus(), static_cast<unsigned>(CPU_COUNT(&all)));
 }
 
 TEST(Sprites, MissingOrBrokenPicturesGiveEmptySprites) {

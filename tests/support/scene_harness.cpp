@@ -44,6 +44,7 @@ SceneHarness::SceneHarness(const HarnessOptions& o) {
     eo.dataDir = dataDir_;
     eo.http = o.http;
     eo.java = o.java;
+    eo.drawEveryFrame = std::getenv("PLIMO_DRAW_EVERY_FRAME") != nullptr;
     std::string error;
     engine_ = plat::Engine::create(eo, error);
     if (!engine_) {

@@ -49,7 +49,9 @@ class SceneHarness {
     plat::Engine& engine() { return *engine_; }
     const std::string& dataDir() const { return dataDir_; }
 
-    // Runs the scene now (as the first scene, without a transition) and draws one frame.
+    // Runs the scene now (as the first scene, without a transition) for one frame. Frames are
+    // drawn for screenshots only, unless PLIMO_DRAW_EVERY_FRAME is set (to measure the
+    // difference).
     void run(std::shared_ptr<plat::Scene> scene);
     void wait(double seconds) { driver_->wait(seconds); }
     void frames(int n);

@@ -6,6 +6,7 @@
 #include "platform/core/geometry.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 
 namespace plat {
 
@@ -19,6 +20,8 @@ class Backend {
     // Drawable size in pixels: the coordinate space of every scene.
     virtual Size windowSize() const = 0;
     virtual SDL_Renderer* renderer() = 0;
+    // The memory frames are drawn into, when the backend renders in software (headless).
+    virtual SDL_Surface* surface() { return nullptr; }
     virtual void present() = 0;
     // Hands pending window events (touch, mouse, keys, text, size, minimise) to the engine.
     // Returns false once the window has been closed.

@@ -22,6 +22,7 @@ class HeadlessBackend : public Backend {
     bool isHeadless() const override { return true; }
     Size windowSize() const override { return size_; }
     SDL_Renderer* renderer() override { return renderer_; }
+    SDL_Surface* surface() override { return surface_; }
     void present() override { SDL_RenderPresent(renderer_); }
     bool pumpEvents(Engine&) override { return true; }
     void setTextInput(bool) override {}

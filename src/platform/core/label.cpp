@@ -274,9 +274,7 @@ TexturePtr Label::renderBand(Renderer& r, int band) const {
         SDL_BlitSurface(ls, nullptr, canvas, &dst);
         SDL_FreeSurface(ls);
     }
-    TexturePtr t = r.makeTexture(canvas, "");
-    SDL_FreeSurface(canvas);
-    return t;
+    return r.takeTexture(canvas, "");
 }
 
 void Label::draw(Renderer& r, const Affine& world, float opacity) {

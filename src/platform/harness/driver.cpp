@@ -43,7 +43,7 @@ void Driver::type(const std::string& text) {
 }
 
 bool Driver::shot(const std::string& pngPath) {
-    e_.director().draw(e_.renderer());
+    e_.drawFrame();
     return e_.renderer().savePng(pngPath);
 }
 

@@ -219,6 +219,11 @@ void JavaBridge::finish() {
     m.cv.wait(lk, [&] { return m.jobs.empty() && !m.busy; });
 }
 
+bool JavaBridge::waiting() const {
+    std::lock_guard lk(impl_->m);
+    return impl_->busy || !impl_->jobs.empty();
+}
+
 JavaBridge::State JavaBridge::state() const {
     std::lock_guard lk(impl_->m);
     return impl_->state;

@@ -62,6 +62,8 @@ class JavaBridge {
     void post(std::function<void(JavaCalls&)> job);
     // Waits until every job posted so far has run.
     void finish();
+    // Whether calls are queued or running.
+    bool waiting() const;
     State state() const;
     // Runs the jobs already posted, then stops the thread; later jobs are dropped.
     void shutdown();

@@ -6,6 +6,7 @@
 #include <openssl/x509.h>
 #include <strings.h>
 
+#include <atomic>
 #include <cstdio>
 #include <map>
 #include <mutex>
@@ -80,6 +81,7 @@ struct HttpClient::Impl {
     std::thread worker;
 
     std::map<CURL*, std::unique_ptr<Transfer>> active;  // worker thread only
+    std::atomic<int> unanswered{0};
 
     Impl(Trace& t, std::shared_ptr<UiQueue> q, HttpOptions o)
         : trace(t), ui(std::move(q)), options(std::move(o)) {}
@@ -96,6 +98,7 @@ struct HttpClient::Impl {
             if (owned && req.owner.expired()) return;
             if (req.onComplete) req.onComplete(r);
         });
+        --unanswered;
     }
 
     void begin(std::unique_ptr<Transfer> t) {
@@ -198,6 +201,7 @@ void HttpClient::send(HttpRequest request) {
         "http",
         {{"method", methodName(request.method)}, {"url", request.url}, {"body", request.body}});
     auto t = std::make_unique<Transfer>();
+    ++m.unanswered;
     t->owned = !request.owner.expired();
     t->request = std::move(request);
     if (!isHttps(t->request.url)) return m.deliver(*t, failure("not an https address"));
@@ -209,6 +213,8 @@ void HttpClient::send(HttpRequest request) {
     }
     curl_multi_wakeup(m.multi);
 }
+
+bool HttpClient::waiting() const { return impl_->unanswered > 0; }
 
 void HttpClient::shutdown() {
     Impl& m = *impl_;

@@ -47,6 +47,8 @@ class HttpClient {
 
     // Called on the UI thread. A URL that is not https completes with ok false, sending nothing.
     void send(HttpRequest request);
+    // Whether some request sent has not been answered yet.
+    bool waiting() const;
     // Aborts the transfers in flight (they complete with ok false) and stops the worker.
     void shutdown();
     const HttpOptions& options() const;

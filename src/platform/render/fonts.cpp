@@ -2,7 +2,10 @@
 
 #include <SDL_ttf.h>
 
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
@@ -59,6 +62,8 @@ Fonts::Fonts() {
 Fonts::~Fonts() {
     for (auto& [k, f] : open_)
         if (f) TTF_CloseFont(f);
+    for (auto& [file, m] : files_)
+        if (m.data) munmap(const_cast<void*>(m.data), m.size);
 }
 
 void Fonts::loadAliases(const std::string& aliasFile) {
@@ -76,13 +81,21 @@ void Fonts::loadAliases(const std::string& aliasFile) {
         else
             aliases_[name] = face;
     }
+    resolved_.clear();
 }
 
 void Fonts::setAssetResolver(std::function<std::string(const std::string&)> resolve) {
     assetPath_ = std::move(resolve);
+    resolved_.clear();
 }
 
+// Names resolve once: the font files of a run do not come and go.
 std::string Fonts::resolve(const std::string& name) const {
+    if (auto it = resolved_.find(name); it != resolved_.end()) return it->second;
+    return resolved_[name] = find(name);
+}
+
+std::string Fonts::find(const std::string& name) const {
     if (auto it = aliases_.find(name); it != aliases_.end() && readable(it->second))
         return it->second;
     if (assetPath_) {
@@ -108,9 +121,24 @@ TTF_Font* Fonts::open(const std::string& face, int pixelSize) {
     auto key = std::make_pair(face, pixelSize);
     if (auto it = open_.find(key); it != open_.end()) return it->second;
     Face at = parseFace(face);
-    TTF_Font* f = TTF_OpenFontIndex(at.file.c_str(), pixelSize, at.index);
+    const Mapped& m = mapped(at.file);
+    SDL_RWops* rw = m.data ? SDL_RWFromConstMem(m.data, static_cast<int>(m.size)) : nullptr;
+    TTF_Font* f = rw ? TTF_OpenFontIndexRW(rw, 1, pixelSize, at.index) : nullptr;
     open_[key] = f;
     return f;
+}
+
+const Fonts::Mapped& Fonts::mapped(const std::string& file) {
+    if (auto it = files_.find(file); it != files_.end()) return it->second;
+    Mapped m;
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd >= 0 && fstat(fd, &st) == 0 && st.st_size > 0 && st.st_size <= INT32_MAX) {
+        void* p = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        if (p != MAP_FAILED) m = {p, static_cast<size_t>(st.st_size)};
+    }
+    if (fd >= 0) ::close(fd);
+    return files_[file] = m;
 }
 
 bool Fonts::draws(const std::string& name, char32_t c) {

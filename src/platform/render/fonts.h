@@ -43,8 +43,16 @@ class Fonts {
         TTF_Font* font;
         std::string text;
     };
+    std::string find(const std::string& name) const;
     std::vector<Run> runs(TTF_Font* f, int pixelSize, const std::string& utf8);
     TTF_Font* open(const std::string& face, int pixelSize);
+    // A font file mapped into memory once, shared by all its sizes: glyphs are then read without
+    // a system call each.
+    struct Mapped {
+        const void* data = nullptr;
+        size_t size = 0;
+    };
+    const Mapped& mapped(const std::string& file);
     // `f` when it has `c`, else the first fallback that has it; nullptr when none has.
     TTF_Font* fontWith(TTF_Font* f, int pixelSize, char32_t c);
 
@@ -52,6 +60,8 @@ class Fonts {
     std::vector<std::string> fallbacks_;
     std::function<std::string(const std::string&)> assetPath_;
     std::map<std::pair<std::string, int>, TTF_Font*> open_;
+    std::map<std::string, Mapped> files_;
+    mutable std::map<std::string, std::string> resolved_;
 };
 
 }  // namespace plat

@@ -7,8 +7,20 @@ namespace plat {
 Texture::Texture(SDL_Texture* tex, int width, int height, std::string key)
     : tex_(tex), width_(width), height_(height), key_(std::move(key)) {}
 
+Texture::Texture(SDL_Surface* pixels, bool opaque, std::string key)
+    : pixels_(pixels),
+      width_(pixels ? pixels->w : 0),
+      height_(pixels ? pixels->h : 0),
+      opaque_(opaque),
+      key_(std::move(key)) {}
+
 Texture::~Texture() {
+    for (const Sized& s : sized_) {
+        if (s.tex) SDL_DestroyTexture(s.tex);
+        if (s.surface) SDL_FreeSurface(s.surface);
+    }
     if (tex_) SDL_DestroyTexture(tex_);
+    if (pixels_) SDL_FreeSurface(pixels_);
 }
 
 }  // namespace plat

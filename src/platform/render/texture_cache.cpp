@@ -10,7 +10,9 @@
 #include <filesystem>
 #include <mutex>
 #include <thread>
+#include <utility>
 
+#include "platform/core/cpus.h"
 #include "platform/core/node.h"
 #include "platform/core/ui_queue.h"
 #include "platform/render/renderer.h"
@@ -42,7 +44,7 @@ struct Waiter {
 struct TextureCache::Impl {
     struct Shared {
         std::mutex m;
-        std::condition_variable cv;
+        std::condition_variable cv, idle;
         struct Job {
             std::string key, path;
             uintmax_t bytes;
@@ -50,6 +52,7 @@ struct TextureCache::Impl {
         // The largest file first: a burst of requests then ends soonest, since no big picture
         // is left to decode alone at the end.
         std::vector<Job> jobs;
+        int decoding = 0;  // jobs taken whose answers are not posted yet
         bool stop = false;
         bool alive = true;
     };
@@ -60,9 +63,10 @@ struct TextureCache::Impl {
 
     explicit Impl(UiQueue& q) : ui(q) {}
 
-    // One decoder a core but one (the UI thread's), at least one and at most 15.
+    // One decoder for each CPU the process may use, at most 16: while pictures load the UI thread
+    // waits for them (headless) or sleeps between frames (in a window).
     void startWorkers(TextureCache* cache) {
-        unsigned n = std::clamp(std::thread::hardware_concurrency(), 2u, 16u) - 1;
+        unsigned n = std::min(usableCpus(), 16u);
         for (unsigned i = 0; i < n; ++i)
             workers.emplace_back([sh = shared, cache, this] { work(sh, cache); });
     }
@@ -78,14 +82,19 @@ struct TextureCache::Impl {
                                                 [](auto& a, auto& b) { return a.bytes < b.bytes; });
                 job = std::move(*largest);
                 sh->jobs.erase(largest);
+                ++sh->decoding;
             }
             // Owned by the posted work, so a surface is freed even if the queue is dropped unrun.
-            std::shared_ptr<SDL_Surface> s(decode(job.path), [](SDL_Surface* p) {
-                if (p) SDL_FreeSurface(p);
-            });
+            std::shared_ptr<SDL_Surface*> s(new SDL_Surface*(decode(job.path)),
+                                            [](SDL_Surface** p) {
+                                                if (*p) SDL_FreeSurface(*p);
+                                                delete p;
+                                            });
             ui.post([sh, cache, key = job.key, s] {
-                if (sh->alive) cache->finishAsync(key, s.get());
+                if (sh->alive) cache->finishAsync(key, std::exchange(*s, nullptr));
             });
+            std::lock_guard lk(sh->m);
+            if (--sh->decoding == 0 && sh->jobs.empty()) sh->idle.notify_all();
         }
         SDL_TLSCleanup();  // SDL's per-thread error text, set by failed decodes
     }
@@ -97,6 +106,7 @@ struct TextureCache::Impl {
             shared->alive = false;
         }
         shared->cv.notify_all();
+        shared->idle.notify_all();
         for (auto& t : workers) t.join();
     }
 };
@@ -112,9 +122,7 @@ TexturePtr TextureCache::addImage(const std::string& file) {
     if (auto t = getTextureForKey(file)) return t;
     std::string path = files_.fullPathForFilename(file);
     if (path.empty()) return nullptr;
-    SDL_Surface* s = decode(path);
-    TexturePtr t = renderer_.makeTexture(s, file);
-    if (s) SDL_FreeSurface(s);
+    TexturePtr t = renderer_.takeTexture(decode(path), file);
     if (t) textures_[file] = t;
     return t;
 }
@@ -145,8 +153,10 @@ void TextureCache::addImageAsync(const std::string& file, Callback cb, std::weak
 void TextureCache::finishAsync(const std::string& key, SDL_Surface* surface) {
     TexturePtr t = getTextureForKey(key);
     if (!t && surface) {
-        t = renderer_.makeTexture(surface, key);
+        t = renderer_.takeTexture(surface, key);
         if (t) textures_[key] = t;
+    } else if (surface) {
+        SDL_FreeSurface(surface);
     }
     auto it = impl_->pending.find(key);
     if (it == impl_->pending.end()) return;
@@ -159,6 +169,12 @@ void TextureCache::finishAsync(const std::string& key, SDL_Surface* surface) {
 TexturePtr TextureCache::getTextureForKey(const std::string& file) const {
     auto it = textures_.find(file);
     return it == textures_.end() ? nullptr : it->second;
+}
+
+void TextureCache::waitIdle() {
+    Impl::Shared& sh = *impl_->shared;
+    std::unique_lock lk(sh.m);
+    sh.idle.wait(lk, [&] { return sh.stop || (sh.jobs.empty() && sh.decoding == 0); });
 }
 
 void TextureCache::removeAllTextures() { textures_.clear(); }

@@ -33,6 +33,8 @@ class TextureCache {
     // The callback is dropped if `owner` is given and has been released before the answer.
     void addImageAsync(const std::string& file, Callback cb, std::weak_ptr<Node> owner = {});
     TexturePtr getTextureForKey(const std::string& file) const;
+    // Blocks until every picture asked for so far is decoded and its answer is on the UI queue.
+    void waitIdle();
     void removeAllTextures();
     size_t size() const { return textures_.size(); }
 
@@ -45,7 +47,7 @@ class TextureCache {
   private:
     friend struct Impl;
     struct Impl;
-    void finishAsync(const std::string& key, SDL_Surface* surface);
+    void finishAsync(const std::string& key, SDL_Surface* surface);  // takes the surface
     Files& files_;
     Renderer& renderer_;
     std::unordered_map<std::string, TexturePtr> textures_;
