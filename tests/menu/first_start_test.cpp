@@ -19,8 +19,9 @@ class FirstStartTest : public GuardianTest {
     // plimo-service answering the guardian switch with `pvset`, as the static-content host.
     void serve(const std::string& pvset) {
         service_.reset();
-        service_ = std::make_unique<service_test::ServiceProcess>(
-            std::vector<std::string>{"--pvset", pvset});
+        // The switch answers after a fifth of a second, so the loading overlay is always seen.
+        service_ = std::make_unique<service_test::ServiceProcess>(std::vector<std::string>{
+            "--pvset", pvset, "--fault", "/" PLIMO_PACKAGE_NAME "/pvset.txt=delay:200"});
         build_settings::overrideStaticHost("127.0.0.1:" + std::to_string(service_->port()));
         caFile_ = PLIMO_SERVICE_CA;
     }
