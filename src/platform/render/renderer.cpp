@@ -270,10 +270,11 @@ TexturePtr Renderer::takeTexture(SDL_Surface* s, const std::string& key) {
 bool Renderer::savePng(const std::string& path) const {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(r_, &w, &h);
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    // A screen has no transparency: the frame is saved opaque, whatever alpha blending left in it.
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24);
     if (!s) return false;
     bool ok =
-        SDL_RenderReadPixels(r_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0 &&
+        SDL_RenderReadPixels(r_, nullptr, SDL_PIXELFORMAT_RGB24, s->pixels, s->pitch) == 0 &&
         IMG_SavePNG(s, path.c_str()) == 0;
     SDL_FreeSurface(s);
     return ok;
