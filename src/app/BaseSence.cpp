@@ -20,9 +20,7 @@ bool BaseSence::init() {
     return true;
 }
 
-void BaseSence::applyMusicRule() {
-    sound::stopMusic();
-}
+void BaseSence::applyMusicRule() { sound::stopMusic(); }
 
 void BaseSence::keyReleased(int code) {
     if (code == plat::keys::kBack) keyback();
@@ -44,9 +42,7 @@ void BaseSence::listen() {
     events.addKeyListener(this, {.onKeyReleased = [this](int code) { keyReleased(code); }});
 }
 
-const std::string& BaseSence::text(const std::string& key) const {
-    return texts_->get(key);
-}
+const std::string& BaseSence::text(const std::string& key) const { return texts_->get(key); }
 
 plat::Sprite* BaseSence::addPicture(const std::string& file, float px, float py, float k, int z) {
     auto* s = add(plat::Sprite::create(file), z);

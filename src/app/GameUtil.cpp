@@ -12,13 +12,9 @@ double DateUtils::getMillSecond() {
     return std::floor(duration<double>(system_clock::now().time_since_epoch()).count());
 }
 
-std::string int2str(const int& n) {
-    return std::to_string(n);
-}
+std::string int2str(const int& n) { return std::to_string(n); }
 
-std::string changeIntToString(int n) {
-    return std::to_string(n);
-}
+std::string changeIntToString(int n) { return std::to_string(n); }
 
 void string_replace(std::string& text, const std::string& from, const std::string& to) {
     if (from.empty()) return;

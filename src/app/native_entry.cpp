@@ -17,6 +17,4 @@ void plimo_native_init() {
     appSlot() = std::make_unique<AppDelegate>();
 }
 
-AppDelegate* appDelegate() {
-    return appSlot().get();
-}
+AppDelegate* appDelegate() { return appSlot().get(); }

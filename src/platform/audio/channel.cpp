@@ -12,9 +12,7 @@ constexpr size_t kBlockFrames = 2048;
 // One frame carried over from the previous block plus a block read behind it.
 constexpr size_t kBufferFrames = kBlockFrames + 1;
 
-float finiteOr(float value, float fallback) {
-    return std::isfinite(value) ? value : fallback;
-}
+float finiteOr(float value, float fallback) { return std::isfinite(value) ? value : fallback; }
 
 }  // namespace
 
