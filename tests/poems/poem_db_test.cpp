@@ -330,7 +330,8 @@ TEST(PoemResultsPaging, ReadsAPageOnceAndNothingBeyondTheResults) {
         reads.emplace_back(first, count);
         std::vector<PoemRow> rows;
         for (size_t i = first; i < first + count && i < 65; ++i)  // the last five cannot be read
-            rows.push_back({static_cast<int64_t>(i) * 10, "t" + std::to_string(i), ""});
+            rows.push_back(
+                {static_cast<int64_t>(i) * 10, std::string("t").append(std::to_string(i)), ""});
         return rows;
     });
     EXPECT_EQ(results.row(33), (PoemRow{330, "t33", ""}));
