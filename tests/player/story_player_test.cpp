@@ -433,8 +433,10 @@ std::pair<int, int> inkRows(SceneHarness& h, plat::Node& node) {
         h.frames(1);
         std::string file = d / (visible ? "with.png" : "without.png");
         if (!h.shot(file)) return {0, -1};
-        shots.push_back(
-            SDL_ConvertSurfaceFormat(IMG_Load(file.c_str()), SDL_PIXELFORMAT_ARGB8888, 0));
+        SDL_Surface* loaded = IMG_Load(file.c_str());
+        if (!loaded) return {0, -1};
+        shots.push_back(SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0));
+        SDL_FreeSurface(loaded);
     }
     node.setVisible(true);
     int first = shots[0]->h, last = -1;
