@@ -15,7 +15,8 @@ void ElementSet::placeOn(plat::Node& layer, plat::Size win, int z) {
 }
 
 plat::Sprite* ElementSet::picture(const std::string& file, float px, float py, float kx, float ky) {
-    auto* s = add(plat::Sprite::create(file));
+    auto* s = add(plat::Sprite::createDeferred(file));
+    deferred_.push_back(s);
     s->setPosition(plat::fit::pos(win_, px, py));
     plat::fit::scale(*s, win_, kx, ky);
     return s;
@@ -37,6 +38,8 @@ void ElementSet::adopt(std::shared_ptr<plat::Node> node) {
 }
 
 void ElementSet::show() {
+    for (auto* s : deferred_) s->load();
+    deferred_.clear();
     for (auto* e : elements_) e->setVisible(true);
     shown_ = true;
 }

@@ -26,7 +26,8 @@ class ElementSet {
     // Where the elements made from now on go: the layer, its window size and their z-order.
     void placeOn(plat::Node& layer, plat::Size win, int z);
 
-    // A picture at (px %, py %) of the window with window-fit scale (kx, ky).
+    // A picture at (px %, py %) of the window with window-fit scale (kx, ky), decoded when the
+    // set is first shown.
     plat::Sprite* picture(const std::string& file, float px, float py, float kx, float ky);
     plat::Sprite* picture(const std::string& file, float px, float py, float k) {
         return picture(file, px, py, k, k);
@@ -57,6 +58,7 @@ class ElementSet {
     plat::Size win_;
     int z_ = 0;
     std::vector<plat::Node*> elements_;
+    std::vector<plat::Sprite*> deferred_;
 };
 
 }  // namespace app

@@ -39,9 +39,10 @@ void ParentGate::initParentGateDialog(plat::Node& menu, plat::Size win, Choices 
     plat::fit::scale(*panel_, win, 1);
     panel_->setVisible(false);
 
-    auto* backdrop = panel_->add(plat::Sprite::create("resultbg.png"));
+    // The panel's large pictures are decoded when it is first drawn, not with the menu.
+    auto* backdrop = panel_->add(plat::Sprite::createDeferred("resultbg.png"));
     backdrop->setPosition(onPanel(50, 50));
-    auto* card = panel_->add(plat::Sprite::create("parentgate_dialog_bg.png"));
+    auto* card = panel_->add(plat::Sprite::createDeferred("parentgate_dialog_bg.png"));
     card->setPosition(onPanel(50, 50));
     card->setScale(0.75f, 0.7f);
     addButton("parentgate_dialog_btn_close.png", 91, 82, 0.75f, kCloseTag);

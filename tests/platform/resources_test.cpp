@@ -126,6 +126,37 @@ TEST(UsableCpus, FollowTheAffinityMaskAndTheQuota) {
     EXPECT_LE(usableCpus(), static_cast<unsigned>(CPU_COUNT(&all)));
 }
 
+// A deferred picture has its stated size at once and its pixels only when loaded or first drawn;
+// a picture set in the meantime wins.
+TEST(Sprites, ADeferredPictureIsDecodedWhenNeeded) {
+    TempDir d;
+    writePng(d / "a.png", 8, 6);
+    SceneHarness h(HarnessOptions{{480, 800}, d.path()});
+    textures().loadStatedSizes("a.png\t8x6\n");
+    auto loaded = Sprite::createDeferred("a.png");
+    EXPECT_TRUE(loaded->isEmpty());
+    EXPECT_EQ(loaded->contentSize(), Size(8, 6));
+    loaded->load();
+    ASSERT_FALSE(loaded->isEmpty());
+    EXPECT_EQ(loaded->texture()->key(), "a.png");
+
+    auto cached = Sprite::createDeferred("a.png");  // in the cache now: nothing to defer
+    EXPECT_FALSE(cached->isEmpty());
+    textures().removeAllTextures();
+    auto later = Sprite::createDeferred("a.png");
+    auto scene = Scene::create();
+    scene->add(later);
+    h.run(scene);
+    ASSERT_TRUE(h.shot(d / "frame.png"));
+    EXPECT_FALSE(later->isEmpty()) << "decoded for the frame that shows it";
+
+    textures().removeAllTextures();
+    auto replaced = Sprite::createDeferred("a.png");
+    replaced->setTexture(TexturePtr());
+    replaced->load();
+    EXPECT_TRUE(replaced->isEmpty()) << "the picture set since wins";
+}
+
 TEST(Sprites, MissingOrBrokenPicturesGiveEmptySprites) {
     PictureAssets assets;
     SceneHarness h(assets.options());

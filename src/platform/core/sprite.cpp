@@ -18,6 +18,19 @@ std::shared_ptr<Sprite> Sprite::createFromCache(const std::string& file) {
     return s;
 }
 
+std::shared_ptr<Sprite> Sprite::createDeferred(const std::string& file) {
+    auto s = createWithTexture(textures().getTextureForKey(file));
+    if (s->isEmpty()) s->deferred_ = file;
+    s->keepStatedSizeIfMissing(file);
+    return s;
+}
+
+void Sprite::load() {
+    if (deferred_.empty()) return;
+    std::string file = std::move(deferred_);
+    setTexture(file);
+}
+
 void Sprite::keepStatedSizeIfMissing(const std::string& file) {
     if (!texture_) setContentSize(textures().statedSize(file));
 }
@@ -29,6 +42,7 @@ std::shared_ptr<Sprite> Sprite::createWithTexture(TexturePtr tex) {
 Sprite::Sprite(TexturePtr tex) { setTexture(std::move(tex)); }
 
 void Sprite::setTexture(TexturePtr tex) {
+    deferred_.clear();  // a picture set now replaces one still to be decoded
     texture_ = std::move(tex);
     setContentSize(texture_ ? Size(static_cast<float>(texture_->width()),
                                    static_cast<float>(texture_->height()))
@@ -41,6 +55,7 @@ void Sprite::setTexture(const std::string& file) {
 }
 
 void Sprite::draw(Renderer& r, const Affine& world, float opacity) {
+    load();
     if (!texture_) return;
     Color3B c = color();
     r.drawTexture(*texture_, world, {c.r, c.g, c.b, static_cast<uint8_t>(255 * opacity)});

@@ -17,6 +17,12 @@ class Sprite : public Node {
     static std::shared_ptr<Sprite> createFromCache(const std::string& file);
     static std::shared_ptr<Sprite> createWithTexture(TexturePtr tex);
     static std::shared_ptr<Sprite> create() { return createWithTexture(nullptr); }
+    // Takes its stated size now and decodes the picture only when it is needed: at `load`, or
+    // when it is first drawn. For pictures of hidden dialogs, so that building a scene does not
+    // decode what may never be shown.
+    static std::shared_ptr<Sprite> createDeferred(const std::string& file);
+    // Decodes a deferred picture now; nothing for any other sprite.
+    void load();
 
     explicit Sprite(TexturePtr tex);
     // Changes the picture; the content size follows the new picture.
@@ -31,6 +37,7 @@ class Sprite : public Node {
     // A sprite whose picture is missing keeps the size the picture is stated to have.
     void keepStatedSizeIfMissing(const std::string& file);
     TexturePtr texture_;
+    std::string deferred_;
 };
 
 }  // namespace plat
