@@ -8,6 +8,7 @@
 #include "platform/engine.h"
 #include "platform/input/event_dispatcher.h"
 #include "platform/storage/text_table.h"
+#include "platform/widgets/button.h"
 
 bool BaseSence::init() {
     std::srand(plat::randomSeed());
@@ -48,6 +49,17 @@ plat::Sprite* BaseSence::addPicture(const std::string& file, float px, float py,
     auto* s = add(plat::Sprite::create(file), z);
     plat::fit::place(*s, win_, px, py, k);
     return s;
+}
+
+plat::Button* BaseSence::addMenuButton(
+    const std::string& titleKey, float titleSize, float py, int tag,
+    std::function<void(plat::Widget*, plat::TouchEventType)> handler) {
+    auto* button = add(plat::Button::create("my_btn_bg.png"), 0, tag);
+    button->setTitleText(text(titleKey));
+    button->setTitleFontSize(titleSize);
+    button->addTouchEventListener(std::move(handler));
+    plat::fit::place(*button, win_, 50, py, 0.5f);
+    return button;
 }
 
 plat::Sprite* BaseSence::addCachedPicture(const std::string& file, float px, float py, float k,

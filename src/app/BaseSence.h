@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -8,9 +9,12 @@
 #include "platform/input/touch.h"
 
 namespace plat {
+class Button;
 class Label;
 class Sprite;
 class TextTable;
+class Widget;
+enum class TouchEventType;
 }  // namespace plat
 
 // The skeleton of every scene class after the loading scene. init() runs the creation steps that
@@ -44,6 +48,10 @@ class BaseSence : public plat::Layer {
     plat::Sprite* addPicture(const std::string& file, float px, float py, float k, int z = 0);
     // The same, taken from the texture cache only (empty when the picture is not cached).
     plat::Sprite* addCachedPicture(const std::string& file, float px, float py, float k, int z = 0);
+    // A "my_btn_bg.png" button titled with the text of `titleKey`, centred at (50 %, py %) with
+    // window-fit scale 0.5, tagged, reporting to `handler`: the buttons of the My-centre menus.
+    plat::Button* addMenuButton(const std::string& titleKey, float titleSize, float py, int tag,
+                                std::function<void(plat::Widget*, plat::TouchEventType)> handler);
     // Whether the touch point lies in the node's box on the window.
     static bool hits(const plat::Node* node, plat::Vec2 point);
 

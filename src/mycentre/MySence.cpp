@@ -26,22 +26,14 @@ std::shared_ptr<MySence> MySence::create() { return app::createLayer<MySence>();
 void MySence::buildElements() {
     addPicture("my_bg.png", 50, 50, 1, -1);
     backSprite = addPicture("btn_fallback4.png", 10, 7, 1);
-    addButton("my_btn_yjfk", 40, 80, kFeedbackTag);
-    addButton("my_btn_xxzx", 40, 70, kDeleteTag);
-    addButton("my_btn_xxgz", 40, 60, kCorrectTag);
-    addButton("my_btn_grxxqd", 35, 50, kCollectedTag);
-    addButton("my_btn_sdkgxqd", 35, 40, kSdkPageTag);
-    addButton("my_btn_grxxtsjb", 35, 30, kComplaintPageTag);
-    addButton("my_btn_chtyyszc", 35, 20, kWithdrawTag);
-}
-
-void MySence::addButton(const std::string& titleKey, float titleSize, float py, int tag) {
-    auto* button = add(plat::Button::create("my_btn_bg.png"), 0, tag);
-    button->setTitleText(text(titleKey));
-    button->setTitleFontSize(titleSize);
-    button->addTouchEventListener(
-        [this](plat::Widget* sender, plat::TouchEventType type) { onButtonClicked(sender, type); });
-    plat::fit::place(*button, win_, 50, py, 0.5f);
+    auto clicked = [this](plat::Widget* s, plat::TouchEventType t) { onButtonClicked(s, t); };
+    addMenuButton("my_btn_yjfk", 40, 80, kFeedbackTag, clicked);
+    addMenuButton("my_btn_xxzx", 40, 70, kDeleteTag, clicked);
+    addMenuButton("my_btn_xxgz", 40, 60, kCorrectTag, clicked);
+    addMenuButton("my_btn_grxxqd", 35, 50, kCollectedTag, clicked);
+    addMenuButton("my_btn_sdkgxqd", 35, 40, kSdkPageTag, clicked);
+    addMenuButton("my_btn_grxxtsjb", 35, 30, kComplaintPageTag, clicked);
+    addMenuButton("my_btn_chtyyszc", 35, 20, kWithdrawTag, clicked);
 }
 
 void MySence::onButtonClicked(plat::Widget* sender, plat::TouchEventType type) {

@@ -28,7 +28,6 @@ class MySence : public BaseSence {
     void touchBegan(const plat::Touch& t) override;
 
   private:
-    void addButton(const std::string& titleKey, float titleSize, float py, int tag);
     static void openPage(const std::string& path);
 
     plat::Sprite* backSprite = nullptr;

@@ -29,17 +29,9 @@ void XinXiGengZhengSence::buildElements() {
         add(plat::Label::create(text("update_acount_content"), "Arial", 44, {800, 400}));
     explanation->setColor(plat::Color3B::black());
     plat::fit::place(*explanation, win_, 50, 60.5f, 0.5f);
-    addButton("update_acount_btn_yjfk", 55, kFeedbackTag);
-    addButton("update_acount_btn_tsjb", 45, kComplaintTag);
-}
-
-void XinXiGengZhengSence::addButton(const std::string& titleKey, float py, int tag) {
-    auto* button = add(plat::Button::create("my_btn_bg.png"), 0, tag);
-    button->setTitleText(text(titleKey));
-    button->setTitleFontSize(40);
-    button->addTouchEventListener(
-        [this](plat::Widget* sender, plat::TouchEventType type) { onButtonClicked(sender, type); });
-    plat::fit::place(*button, win_, 50, py, 0.5f);
+    auto clicked = [this](plat::Widget* s, plat::TouchEventType t) { onButtonClicked(s, t); };
+    addMenuButton("update_acount_btn_yjfk", 40, 55, kFeedbackTag, clicked);
+    addMenuButton("update_acount_btn_tsjb", 40, 45, kComplaintTag, clicked);
 }
 
 void XinXiGengZhengSence::onButtonClicked(plat::Widget* sender, plat::TouchEventType type) {

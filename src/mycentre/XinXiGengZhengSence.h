@@ -27,7 +27,5 @@ class XinXiGengZhengSence : public BaseSence {
     void touchBegan(const plat::Touch& t) override;
 
   private:
-    void addButton(const std::string& titleKey, float py, int tag);
-
     plat::Sprite* backSprite = nullptr;
 };
