@@ -174,9 +174,14 @@ void Label::setFontSize(float size) {
 }
 
 void Label::setDimensions(Size d) {
+    const bool sameWidth = d.width == dims_.width;
     dims_ = d;
     dirty_ = true;
-    layout();
+    // The lines depend on the width only: a box grown to fit its text is not wrapped again.
+    if (sameWidth)
+        setContentSize(dims_.width > 0 || dims_.height > 0 ? dims_ : textSize_);
+    else
+        layout();
 }
 
 void Label::setAlignment(HAlign h, VAlign v) {
