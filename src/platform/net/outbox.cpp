@@ -8,6 +8,7 @@
 
 #include "platform/harness/trace.h"
 #include "platform/net/http_client.h"
+#include "platform/storage/sqlite_file.h"
 
 namespace plat {
 
@@ -17,14 +18,7 @@ constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS outbox(id INTEGER PRIMARY KEY AUTOINCREMENT, url TEXT NOT NULL, "
     "body BLOB NOT NULL)";
 
-struct Stmt {
-    sqlite3_stmt* s = nullptr;
-    Stmt(sqlite3* db, const char* sql) {
-        if (db) sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
-    }
-    ~Stmt() { sqlite3_finalize(s); }
-    explicit operator bool() const { return s != nullptr; }
-};
+using Stmt = SqliteStatement;
 
 bool delivered(int status) { return status >= 200 && status < 300; }
 // A refusal ends the request; 408 (timeout) and 429 (too many requests) ask for a later try.
@@ -62,10 +56,9 @@ void Outbox::open() {
             sqlite3_close(db_);
             db_ = nullptr;
             if (!damaged) break;
-            std::error_code ec;
-            std::filesystem::rename(path, path + ".damaged", ec);
-            warnOnce(path + " is not an outbox: kept as " + path + ".damaged");
-            if (ec) break;
+            const std::string aside = moveSqliteFileAside(path);
+            if (aside.empty()) break;
+            warnOnce(path + " is not an outbox: kept as " + aside);
         } else {
             sqlite3_close(db_);
             db_ = nullptr;

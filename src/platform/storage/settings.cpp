@@ -3,7 +3,6 @@
 #include <sqlite3.h>
 
 #include <cstdio>
-#include <filesystem>
 
 #include "platform/harness/trace.h"
 #include "platform/storage/sqlite_file.h"
@@ -18,12 +17,7 @@ constexpr const char* kSchema =
 
 enum Kind { kBool = 0, kInt = 1, kString = 2 };
 
-struct Stmt {
-    sqlite3_stmt* s = nullptr;
-    Stmt(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &s, nullptr); }
-    ~Stmt() { sqlite3_finalize(s); }
-    explicit operator bool() const { return s != nullptr; }
-};
+using Stmt = SqliteStatement;
 
 // The typed value in columns `col` (kind) and `col + 1` (value) of the current row.
 Settings::Value valueAt(sqlite3_stmt* s, int col) {
@@ -96,23 +90,15 @@ bool Settings::isSettingsDatabase() const {
     return columns.empty() || columns == "key,kind,value,";
 }
 
-// Keeps a damaged file (and its journal side files) under a name that says so; an earlier one
-// of that name is kept too, numbered.
+// Keeps a damaged file under a name that says so.
 void Settings::moveAside(const std::string& path) {
     sqlite3_close(db_);
     db_ = nullptr;
-    std::error_code ec;
-    std::string aside = path + ".damaged";
-    for (int n = 2; std::filesystem::exists(aside, ec); ++n)
-        aside = path + ".damaged" + std::to_string(n);
-    std::filesystem::rename(path, aside, ec);
-    if (ec) {
-        warnOnce(path + " is not a settings database and cannot be moved aside: " + ec.message());
-        return;
-    }
-    for (const char* side : {"-wal", "-shm", "-journal"})
-        std::filesystem::rename(path + side, aside + side, ec);
-    warnOnce(path + " is not a settings database: kept as " + aside + ", a new store is made");
+    const std::string aside = moveSqliteFileAside(path);
+    if (aside.empty())
+        warnOnce(path + " is not a settings database and cannot be moved aside");
+    else
+        warnOnce(path + " is not a settings database: kept as " + aside + ", a new store is made");
 }
 
 void Settings::warnOnce(const std::string& what) {

@@ -52,4 +52,22 @@ bool isSoundSqliteFile(const std::string& path, std::initializer_list<const char
     return sound;
 }
 
+SqliteStatement::SqliteStatement(sqlite3* db, const char* sql) {
+    if (db) sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
+}
+
+SqliteStatement::~SqliteStatement() { sqlite3_finalize(s); }
+
+std::string moveSqliteFileAside(const std::string& path) {
+    std::error_code ec;
+    std::string aside = path + ".damaged";
+    for (int n = 2; std::filesystem::exists(aside, ec); ++n)
+        aside = path + ".damaged" + std::to_string(n);
+    std::filesystem::rename(path, aside, ec);
+    if (ec) return "";
+    for (const char* side : {"-wal", "-shm", "-journal"})
+        std::filesystem::rename(path + side, aside + side, ec);
+    return aside;
+}
+
 }  // namespace plat
