@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <future>
 
 #include "app/BaseSence.h"
 #include "app/screens.h"
@@ -160,10 +161,29 @@ void LoadingSence::onEnter() {
     if (handOverDue_) handOver();
 }
 
+namespace {
+std::shared_future<void>& databaseThread() {
+    static std::shared_future<void> ended;
+    return ended;
+}
+}  // namespace
+
+// Without a thread the database is placed here and now. The promise is also broken, and so kept,
+// when the thread's work is dropped unrun.
 void LoadingSence::handOver() {
     handOverDue_ = false;
     screens::toMenu(plat::Transition::None);
-    plat::startDetached([files = plat::files()] { preDBThread(files); });
+    auto ended = std::make_shared<std::promise<void>>();
+    databaseThread() = ended->get_future().share();
+    if (!plat::startDetached([files = plat::files(), ended] {
+            preDBThread(files);
+            ended->set_value();
+        }))
+        preDBThread(plat::files());
+}
+
+void LoadingSence::waitForDatabase() {
+    if (databaseThread().valid()) databaseThread().wait();
 }
 
 // A sound copy is never replaced; a damaged one (garbage, cut short, empty) is copied anew, and

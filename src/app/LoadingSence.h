@@ -34,6 +34,9 @@ class LoadingSence : public plat::Layer {
     // Body of the database thread: copies the database unless a complete one is there already.
     // It works on its own copy of the file paths and shares nothing with any scene.
     static void preDBThread(plat::Files files);
+    // Returns when the database thread started at the hand-over has ended (at once when none
+    // runs), so that a poem scene opened in the app's first moments finds the database in place.
+    static void waitForDatabase();
     static bool isFileExistInWritablePath(const plat::Files& files, const std::string& name);
     // Copies an asset into the writable folder under the same name. The data goes to a
     // temporary file that is renamed into place when complete, so an interrupted copy never

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/LoadingSence.h"
 #include "platform/engine.h"
 #include "platform/storage/files.h"
 #include "platform/storage/sqlite_file.h"
@@ -57,6 +58,7 @@ ResourcesDbSqliteManager::~ResourcesDbSqliteManager() { closeDataBase(); }
 
 bool ResourcesDbSqliteManager::openSqliteDatebase(const std::string& name) {
     closeDataBase();
+    LoadingSence::waitForDatabase();
     const std::string uri = plat::sqliteImmutableUri(plat::files().writablePath() + name);
     openResult_ =
         sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/LoadingSence.h"
+#include "app/screens.h"
 #include "app/shell_support.h"
 #include "platform/core/label.h"
 #include "platform/storage/files.h"
@@ -32,6 +33,21 @@ std::string slurp(const std::string& path) {
 
 void spit(const std::string& path, const std::string& data) {
     std::ofstream(path, std::ios::binary) << data;
+}
+
+int poemCount(const std::string& database) {
+    sqlite3* db = nullptr;
+    int count = -1;
+    if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
+        sqlite3_exec(
+            db, "SELECT count(*) FROM t_shici",
+            [](void* out, int, char** values, char**) {
+                *static_cast<int*>(out) = std::atoi(values[0]);
+                return 0;
+            },
+            &count, nullptr);
+    sqlite3_close(db);
+    return count;
 }
 
 class LoadingSenceTest : public ::testing::TestWithParam<std::string> {
@@ -215,6 +231,23 @@ TEST(LoadingSenceDatabase, FirstStartPlacesTheDatabase) {
     const std::string placed = h.dataDir() + "gushici.db";
     ASSERT_TRUE(runUntil(h, [&] { return fs::exists(placed); }));
     EXPECT_EQ(slurp(placed), slurp(asset));
+}
+
+// A poem search opened right at the hand-over, while the database thread may still be copying,
+// waits for the database and lists every poem.
+TEST(LoadingSenceDatabase, ASearchOpenedAtTheHandOverListsEveryPoem) {
+    const std::string asset = std::string(PLIMO_TEST_ASSETS) + "/gushici.db";
+    if (!fs::exists(asset)) GTEST_SKIP() << "no gushici.db among the built assets";
+    resetShellState();
+    SceneHarness h;
+    h.settings().setBool("isUserAgreeYszc", true);
+    AppDelegate().applicationDidFinishLaunching();
+    for (int frame = 0; frame < 4000 && h.runningName() != "MenuSence"; ++frame) h.frames(1);
+    ASSERT_EQ(h.runningName(), "MenuSence");
+    screens::toGame630Search();
+    h.wait(1.5);
+    const std::string count = "共 " + std::to_string(poemCount(asset)) + " 首";
+    EXPECT_EQ(h.labelsContaining(count).size(), 1u) << count;
 }
 
 }  // namespace

@@ -93,6 +93,65 @@ TEST(TextureCache, AsyncRequestsAreAnsweredOnceEachOnTheUiThread) {
     EXPECT_TRUE(cache.getTextureForKey("a.png"));
 }
 
+// A picture on its way is taken at once by a synchronous load (decoded there if no worker has
+// begun, else waited for) and decoded only once; whoever asked asynchronously still hears once,
+// later, with the same texture.
+TEST(TextureCache, ASynchronousLoadTakesAPictureOnItsWay) {
+    PictureAssets assets;
+    SceneHarness h(assets.options());
+    auto& cache = h.engine().textures();
+    for (int round = 0; round < 20; ++round) {
+        cache.removeAllTextures();
+        int answers = 0;
+        TexturePtr answered;
+        cache.addImageAsync("a.png", [&](TexturePtr t) {
+            ++answers;
+            answered = t;
+        });
+        cache.prefetch("a.png");
+        cache.prefetch("not_a_picture.png");
+        cache.prefetch("missing.png");
+        TexturePtr t = cache.addImage("a.png");
+        ASSERT_TRUE(t);
+        EXPECT_EQ(t->width(), 40);
+        EXPECT_TRUE(t->isOpaque());
+        EXPECT_FALSE(cache.addImage("not_a_picture.png"));
+        EXPECT_EQ(answers, 0) << "answered from the UI queue, not during the load";
+        h.frames(2);
+        EXPECT_EQ(answers, 1);
+        EXPECT_EQ(answered, t);
+        EXPECT_EQ(cache.addImage("a.png"), t);
+    }
+}
+
+// A sprite of a stated size takes that size at once while its picture decodes on the workers,
+// and shows the picture when drawn or asked for; a replaced picture wins.
+TEST(Sprites, APictureOfStatedSizeDecodesWhileTheSceneIsBuilt) {
+    PictureAssets assets;
+    SceneHarness h(assets.options());
+    textures().loadStatedSizes("a.png\t40x30\nb.png\t8x8\ngone.png\t5x5\n");
+    auto a = Sprite::create("a.png");
+    EXPECT_EQ(a->contentSize(), Size(40, 30));
+    ASSERT_TRUE(a->texture());
+    EXPECT_EQ(a->texture()->key(), "a.png");
+
+    auto drawn = Sprite::create("b.png");
+    auto scene = Scene::create();
+    scene->add(drawn);
+    h.run(scene);
+    ASSERT_TRUE(h.shot(assets.dir / "frame.png"));
+    EXPECT_FALSE(drawn->isEmpty());
+
+    auto gone = Sprite::create("gone.png");
+    EXPECT_TRUE(gone->isEmpty());
+    EXPECT_EQ(gone->contentSize(), Size(5, 5));
+
+    textures().removeAllTextures();
+    auto replaced = Sprite::create("a.png");
+    replaced->setTexture(TexturePtr());
+    EXPECT_TRUE(replaced->isEmpty());
+}
+
 // A picture that is missing keeps the size it is stated to have, so a button made of it can
 // still be touched.
 TEST(Sprites, AMissingPictureKeepsItsStatedSize) {
@@ -302,6 +361,37 @@ TEST(Fonts, IdeographsAFaceLacksComeFromTheFallbackOnTheLinesBaseline) {
 }
 
 // "file:index" picks a face of a font collection; a colon without a number is part of the name.
+// One face serves every size: a line rendered after other sizes were used is the same, pixel for
+// pixel, as one rendered by a face opened at that size alone.
+TEST(Fonts, AFaceSharedBySizesRendersAsOneOpenedAtThatSize) {
+    SceneHarness h;
+    auto render = [](Fonts& fonts, int px) {
+        return fonts.renderLine(fonts.font("Arial", px), px, "字体 Ab");
+    };
+    auto pixels = [](SDL_Surface* s) {
+        std::string bytes;
+        for (int y = 0; s && y < s->h; ++y)
+            bytes.append(static_cast<const char*>(s->pixels) + y * s->pitch,
+                         static_cast<size_t>(s->w) * 4);
+        return bytes;
+    };
+    Fonts& shared = h.engine().fonts();
+    for (int px : {18, 60, 30}) SDL_FreeSurface(render(shared, px));
+    for (int px : {18, 40}) {
+        Fonts alone;
+        alone.loadAliases(h.engine().files().fullPathForFilename("font_aliases.txt"));
+        SDL_Surface* a = render(shared, px);
+        SDL_Surface* b = render(alone, px);
+        ASSERT_TRUE(a && b);
+        EXPECT_EQ(a->w, b->w);
+        EXPECT_EQ(a->h, b->h);
+        EXPECT_EQ(pixels(a), pixels(b)) << px;
+        EXPECT_EQ(shared.lineWidth(shared.font("Arial", px), px, "字体 Ab"), a->w);
+        SDL_FreeSurface(a);
+        SDL_FreeSurface(b);
+    }
+}
+
 TEST(Fonts, AliasesPickTheFaceOfACollection) {
     const std::string noto = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
     if (!std::ifstream(noto)) GTEST_SKIP() << "no font collection installed";

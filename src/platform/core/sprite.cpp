@@ -7,8 +7,15 @@
 namespace plat {
 
 std::shared_ptr<Sprite> Sprite::create(const std::string& file) {
-    auto s = createWithTexture(textures().addImage(file));
-    s->keepStatedSizeIfMissing(file);
+    TextureCache& cache = textures();
+    if (cache.getTextureForKey(file) || cache.statedSize(file).width <= 0) {
+        auto s = createWithTexture(cache.addImage(file));
+        s->keepStatedSizeIfMissing(file);
+        return s;
+    }
+    auto s = createDeferred(file);
+    s->decoding_ = true;
+    cache.prefetch(file);
     return s;
 }
 
@@ -31,6 +38,11 @@ void Sprite::load() {
     setTexture(file);
 }
 
+// The texture asked for through a const sprite still counts as that sprite's picture.
+void Sprite::takeDecoded() const {
+    if (decoding_) const_cast<Sprite*>(this)->load();
+}
+
 void Sprite::keepStatedSizeIfMissing(const std::string& file) {
     if (!texture_) setContentSize(textures().statedSize(file));
 }
@@ -43,6 +55,7 @@ Sprite::Sprite(TexturePtr tex) { setTexture(std::move(tex)); }
 
 void Sprite::setTexture(TexturePtr tex) {
     deferred_.clear();  // a picture set now replaces one still to be decoded
+    decoding_ = false;
     texture_ = std::move(tex);
     setContentSize(texture_ ? Size(static_cast<float>(texture_->width()),
                                    static_cast<float>(texture_->height()))

@@ -11,7 +11,9 @@ namespace plat {
 // A picture. A missing or undecodable picture gives an empty sprite of size 0 that draws nothing.
 class Sprite : public Node {
   public:
-    // Loads the file through the texture cache on first use.
+    // The picture of the file, through the texture cache. A picture of stated size (not cached
+    // yet) is decoded by the cache's workers from now on while the sprite takes that size; the
+    // sprite takes the picture when it is first drawn or asked for. Others load at once.
     static std::shared_ptr<Sprite> create(const std::string& file);
     // Takes the picture from the texture cache only; empty when it is not cached.
     static std::shared_ptr<Sprite> createFromCache(const std::string& file);
@@ -28,16 +30,22 @@ class Sprite : public Node {
     // Changes the picture; the content size follows the new picture.
     void setTexture(TexturePtr tex);
     void setTexture(const std::string& file);
-    const TexturePtr& texture() const { return texture_; }
-    bool isEmpty() const { return !texture_; }
+    const TexturePtr& texture() const {
+        takeDecoded();
+        return texture_;
+    }
+    bool isEmpty() const { return !texture(); }
 
     void draw(Renderer& r, const Affine& world, float opacity) override;
 
   private:
     // A sprite whose picture is missing keeps the size the picture is stated to have.
     void keepStatedSizeIfMissing(const std::string& file);
+    // Takes a picture being decoded since creation (the cache waits for it if need be).
+    void takeDecoded() const;
     TexturePtr texture_;
-    std::string deferred_;
+    std::string deferred_;   // the picture still to be taken, if any
+    bool decoding_ = false;  // ... and it is decoded already, not only when needed
 };
 
 }  // namespace plat

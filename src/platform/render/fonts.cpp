@@ -60,7 +60,7 @@ Fonts::Fonts() {
 }
 
 Fonts::~Fonts() {
-    for (auto& [k, f] : open_)
+    for (auto& [face, f] : open_)
         if (f) TTF_CloseFont(f);
     for (auto& [file, m] : files_)
         if (m.data) munmap(const_cast<void*>(m.data), m.size);
@@ -115,17 +115,31 @@ TTF_Font* Fonts::font(const std::string& name, int pixelSize) {
     return face.empty() ? nullptr : open(face, pixelSize);
 }
 
-// Failed opens are cached too, so that a missing fallback is tried once.
 TTF_Font* Fonts::open(const std::string& face, int pixelSize) {
+    TTF_Font* f = opened(face, pixelSize);
+    if (f) setSize(f, pixelSize);
+    return f;
+}
+
+// The face's one font, opened at `pixelSize` when it is new, else at the size it has. Failed opens
+// are cached too, so that a missing fallback is tried once.
+TTF_Font* Fonts::opened(const std::string& face, int pixelSize) {
+    if (auto it = open_.find(face); it != open_.end()) return it->second;
     pixelSize = std::max(1, pixelSize);
-    auto key = std::make_pair(face, pixelSize);
-    if (auto it = open_.find(key); it != open_.end()) return it->second;
     Face at = parseFace(face);
     const Mapped& m = mapped(at.file);
     SDL_RWops* rw = m.data ? SDL_RWFromConstMem(m.data, static_cast<int>(m.size)) : nullptr;
     TTF_Font* f = rw ? TTF_OpenFontIndexRW(rw, 1, pixelSize, at.index) : nullptr;
-    open_[key] = f;
+    open_[face] = f;
+    if (f) sizes_[f] = pixelSize;
     return f;
+}
+
+void Fonts::setSize(TTF_Font* f, int pixelSize) {
+    pixelSize = std::max(1, pixelSize);
+    auto it = sizes_.find(f);
+    if (it == sizes_.end() || it->second == pixelSize) return;
+    if (TTF_SetFontSize(f, pixelSize) == 0) it->second = pixelSize;
 }
 
 const Fonts::Mapped& Fonts::mapped(const std::string& file) {
@@ -141,10 +155,17 @@ const Fonts::Mapped& Fonts::mapped(const std::string& file) {
     return files_[file] = m;
 }
 
+// Whether a glyph exists does not depend on the size: the faces keep theirs.
 bool Fonts::draws(const std::string& name, char32_t c) {
-    const int px = 16;
-    TTF_Font* f = font(name, px);
-    return f && fontWith(f, px, c);
+    const int px = 16;  // for a face opened here
+    std::string face = resolve(name);
+    TTF_Font* f = face.empty() ? nullptr : opened(face, px);
+    if (!f) return false;
+    if (TTF_GlyphIsProvided32(f, c)) return true;
+    for (const std::string& fallback : fallbacks_)
+        if (TTF_Font* other = opened(fallback, px); other && TTF_GlyphIsProvided32(other, c))
+            return true;
+    return false;
 }
 
 TTF_Font* Fonts::fontWith(TTF_Font* f, int pixelSize, char32_t c) {
@@ -168,6 +189,7 @@ std::vector<Fonts::Run> Fonts::runs(TTF_Font* f, int pixelSize, const std::strin
 }
 
 int Fonts::lineWidth(TTF_Font* f, int pixelSize, const std::string& utf8) {
+    setSize(f, pixelSize);
     int total = 0;
     for (const Run& r : runs(f, pixelSize, utf8)) {
         int w = 0, h = 0;
@@ -178,6 +200,7 @@ int Fonts::lineWidth(TTF_Font* f, int pixelSize, const std::string& utf8) {
 
 SDL_Surface* Fonts::renderLine(TTF_Font* f, int pixelSize, const std::string& utf8) {
     const SDL_Color white{255, 255, 255, 255};
+    setSize(f, pixelSize);
     auto parts = runs(f, pixelSize, utf8);
     if (parts.size() == 1 && parts[0].font == f)
         return TTF_RenderUTF8_Blended(f, utf8.c_str(), white);

@@ -15,6 +15,11 @@ namespace plat {
 // size. A face is "file" or "file:index" (a face of a font collection). A name that resolves to
 // no readable file falls back to the system font. Characters a font lacks are taken from the
 // table's fallback faces, asked in order.
+//
+// Each face is opened once and shared by all sizes: opening a large CJK face costs about a
+// millisecond, changing its size a few microseconds. A font returned here is at the size asked
+// for until this class is next asked for another size of the same face, so callers use it at once;
+// the measuring and rendering calls below set the size they are given.
 class Fonts {
   public:
     Fonts();
@@ -28,7 +33,7 @@ class Fonts {
     void setAssetResolver(std::function<std::string(const std::string&)> resolve);
     // The face a name stands for ("" when nothing usable exists).
     std::string resolve(const std::string& name) const;
-    // Open font at a pixel size, cached; nullptr only when no font exists at all.
+    // The open font at a pixel size; nullptr only when no font exists at all.
     TTF_Font* font(const std::string& name, int pixelSize);
     // Whether text in the named font shows `c`, from the font itself or from a fallback.
     bool draws(const std::string& name, char32_t c);
@@ -46,6 +51,8 @@ class Fonts {
     std::string find(const std::string& name) const;
     std::vector<Run> runs(TTF_Font* f, int pixelSize, const std::string& utf8);
     TTF_Font* open(const std::string& face, int pixelSize);
+    TTF_Font* opened(const std::string& face, int pixelSize);
+    void setSize(TTF_Font* f, int pixelSize);
     // A font file mapped into memory once, shared by all its sizes: glyphs are then read without
     // a system call each.
     struct Mapped {
@@ -59,7 +66,8 @@ class Fonts {
     std::map<std::string, std::string> aliases_;
     std::vector<std::string> fallbacks_;
     std::function<std::string(const std::string&)> assetPath_;
-    std::map<std::pair<std::string, int>, TTF_Font*> open_;
+    std::map<std::string, TTF_Font*> open_;  // by face; failed opens too
+    std::map<TTF_Font*, int> sizes_;
     std::map<std::string, Mapped> files_;
     mutable std::map<std::string, std::string> resolved_;
 };

@@ -94,13 +94,26 @@ void Renderer::drawTexture(const Texture& t, const Rect& src, const Rect& dst, c
     SDL_RenderGeometry(r_, tex, v, 4, idx, 6);
 }
 
-// Opaque pictures drawn fully opaque are copied without blending. A software renderer copies a
-// texture made at the drawn size, so that nothing is scaled as the frame is drawn.
+// Opaque pictures drawn fully opaque are copied without blending. A software renderer copies the
+// picture's pixels at the drawn size (scaled once, kept while drawn): straight into the target
+// surface when it has one, as the renderer's own copy would, else through a texture.
 void Renderer::copy(const Texture& t, const SDL_Rect& from, const SDL_Rect& to, Color4B tint) {
+    SDL_BlendMode blend = t.isOpaque() && tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    if (software_ && target_) {
+        SDL_Surface* pixels = sizedPixels(t, from, to.w, to.h);
+        if (!pixels) return;
+        SDL_RenderFlush(r_);
+        SDL_SetSurfaceBlendMode(pixels, blend);
+        SDL_SetSurfaceColorMod(pixels, tint.r, tint.g, tint.b);
+        SDL_SetSurfaceAlphaMod(pixels, tint.a);
+        SDL_Rect clip = clipRect(), dst = to;
+        SDL_SetClipRect(target_, &clip);
+        SDL_BlitSurface(pixels, nullptr, target_, &dst);
+        return;
+    }
     SDL_Texture* tex = software_ ? sized(t, from, to.w, to.h) : t.sdl();
     if (!tex) return;
-    SDL_SetTextureBlendMode(
-        tex, t.isOpaque() && tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(tex, blend);
     SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(tex, tint.a);
     SDL_RenderCopy(r_, tex, software_ ? nullptr : &from, &to);
@@ -149,8 +162,10 @@ void fill(SDL_Surface* pixels, const SDL_Rect& from, SDL_Surface* out) {
 
 SDL_Surface* Renderer::sizedPixels(const Texture& texture, const SDL_Rect& from, int w, int h) {
     Texture& t = const_cast<Texture&>(texture);
-    if (auto* s = find(t.sized_, from, w, h, true, frame_)) return s->surface;
     if (!t.pixels_ || w <= 0 || h <= 0) return nullptr;
+    if (from.x == 0 && from.y == 0 && from.w == w && from.h == h && w == t.width_ && h == t.height_)
+        return t.pixels_;  // drawn as it is stored
+    if (auto* s = find(t.sized_, from, w, h, true, frame_)) return s->surface;
     SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!out) return nullptr;
     fill(t.pixels_, from, out);
@@ -233,24 +248,12 @@ void Renderer::applyClip() {
     SDL_RenderSetClipRect(r_, &r);
 }
 
-namespace {
-bool allOpaque(SDL_Surface* s) {
-    for (int y = 0; y < s->h; ++y) {
-        auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) +
-                                                      static_cast<size_t>(y) * s->pitch);
-        for (int x = 0; x < s->w; ++x)
-            if ((row[x] >> 24) != 0xFF) return false;
-    }
-    return true;
-}
-}  // namespace
-
 TexturePtr Renderer::makeTexture(SDL_Surface* s, const std::string& key) {
     if (!s) return nullptr;
     if (software_) {
         SDL_Surface* own = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
         if (!own) return nullptr;
-        return std::make_shared<Texture>(own, allOpaque(own), key);
+        return std::make_shared<Texture>(own, isOpaque(*own), key);
     }
     SDL_Texture* t = SDL_CreateTextureFromSurface(r_, s);
     if (!t) return nullptr;
@@ -260,8 +263,13 @@ TexturePtr Renderer::makeTexture(SDL_Surface* s, const std::string& key) {
 }
 
 TexturePtr Renderer::takeTexture(SDL_Surface* s, const std::string& key) {
+    bool argb = s && s->format->format == SDL_PIXELFORMAT_ARGB8888;
+    return takeTexture(s, key, argb && software_ && isOpaque(*s));
+}
+
+TexturePtr Renderer::takeTexture(SDL_Surface* s, const std::string& key, bool opaque) {
     if (s && software_ && s->format->format == SDL_PIXELFORMAT_ARGB8888)
-        return std::make_shared<Texture>(s, allOpaque(s), key);
+        return std::make_shared<Texture>(s, opaque, key);
     TexturePtr t = makeTexture(s, key);
     if (s) SDL_FreeSurface(s);
     return t;

@@ -42,6 +42,8 @@ class Renderer {
     TexturePtr makeTexture(SDL_Surface* s, const std::string& key);
     // The same, taking the surface (freed here, or kept as the texture's pixels).
     TexturePtr takeTexture(SDL_Surface* s, const std::string& key);
+    // The same for a surface already known to be opaque or not.
+    TexturePtr takeTexture(SDL_Surface* s, const std::string& key, bool opaque);
     // Reads the current frame and writes it as PNG.
     bool savePng(const std::string& path) const;
 

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cstdint>
+
 namespace plat {
 
 Texture::Texture(SDL_Texture* tex, int width, int height, std::string key)
@@ -21,6 +23,16 @@ Texture::~Texture() {
     }
     if (tex_) SDL_DestroyTexture(tex_);
     if (pixels_) SDL_FreeSurface(pixels_);
+}
+
+bool isOpaque(const SDL_Surface& s) {
+    for (int y = 0; y < s.h; ++y) {
+        auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s.pixels) +
+                                                      static_cast<size_t>(y) * s.pitch);
+        for (int x = 0; x < s.w; ++x)
+            if ((row[x] >> 24) != 0xFF) return false;
+    }
+    return true;
 }
 
 }  // namespace plat

@@ -50,4 +50,7 @@ class Texture {
 
 using TexturePtr = std::shared_ptr<Texture>;
 
+// Every pixel of a 32-bit ARGB surface fully opaque.
+bool isOpaque(const SDL_Surface& s);
+
 }  // namespace plat

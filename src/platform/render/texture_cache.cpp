@@ -22,15 +22,6 @@ namespace plat {
 
 namespace {
 
-// Decodes to a 32-bit surface so every texture has the same pixel format.
-SDL_Surface* decode(const std::string& path) {
-    SDL_Surface* raw = IMG_Load(path.c_str());
-    if (!raw) return nullptr;
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(raw);
-    return s;
-}
-
 struct Waiter {
     TextureCache::Callback cb;
     std::weak_ptr<Node> owner;
@@ -39,12 +30,24 @@ struct Waiter {
 
 }  // namespace
 
-// Worker threads decode files; answers go back through the UI queue. The shared state outlives
-// the cache so that a decode finishing after shutdown has somewhere harmless to land.
+// Decodes to a 32-bit surface so every texture has the same pixel format, and finds whether the
+// picture is opaque, both on the thread that decodes.
+TextureCache::Decoded TextureCache::decode(const std::string& path) {
+    SDL_Surface* raw = IMG_Load(path.c_str());
+    if (!raw) return {};
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(raw);
+    return {s, s && isOpaque(*s)};
+}
+
+// Worker threads decode files into `decoded`, where the UI thread takes them: when the answer
+// posted to the UI queue runs, or earlier when a synchronous load asks for a picture on its way.
+// The shared state outlives the cache so that a decode finishing after shutdown has somewhere
+// harmless to land.
 struct TextureCache::Impl {
     struct Shared {
         std::mutex m;
-        std::condition_variable cv, idle;
+        std::condition_variable cv, idle, ready;
         struct Job {
             std::string key, path;
             uintmax_t bytes;
@@ -52,12 +55,18 @@ struct TextureCache::Impl {
         // The largest file first: a burst of requests then ends soonest, since no big picture
         // is left to decode alone at the end.
         std::vector<Job> jobs;
+        std::unordered_map<std::string, Decoded> decoded;  // not yet taken by the UI thread
         int decoding = 0;  // jobs taken whose answers are not posted yet
         bool stop = false;
         bool alive = true;
+        ~Shared() {
+            for (auto& [key, d] : decoded)
+                if (d.surface) SDL_FreeSurface(d.surface);
+        }
     };
     std::shared_ptr<Shared> shared = std::make_shared<Shared>();
     std::vector<std::thread> workers;
+    // Pictures on their way, with whoever waits for their answer (no one, for a prefetch).
     std::unordered_map<std::string, std::vector<Waiter>> pending;
     UiQueue& ui;
 
@@ -84,19 +93,60 @@ struct TextureCache::Impl {
                 sh->jobs.erase(largest);
                 ++sh->decoding;
             }
-            // Owned by the posted work, so a surface is freed even if the queue is dropped unrun.
-            std::shared_ptr<SDL_Surface*> s(new SDL_Surface*(decode(job.path)),
-                                            [](SDL_Surface** p) {
-                                                if (*p) SDL_FreeSurface(*p);
-                                                delete p;
-                                            });
-            ui.post([sh, cache, key = job.key, s] {
-                if (sh->alive) cache->finishAsync(key, std::exchange(*s, nullptr));
-            });
+            Decoded d = decode(job.path);
+            {
+                std::lock_guard lk(sh->m);
+                sh->decoded[job.key] = d;
+            }
+            sh->ready.notify_all();
+            postAnswer(cache, job.key);
             std::lock_guard lk(sh->m);
             if (--sh->decoding == 0 && sh->jobs.empty()) sh->idle.notify_all();
         }
         SDL_TLSCleanup();  // SDL's per-thread error text, set by failed decodes
+    }
+
+    void postAnswer(TextureCache* cache, const std::string& key) {
+        ui.post([sh = shared, cache, key] {
+            if (sh->alive) cache->finishAsync(key);
+        });
+    }
+
+    void enqueue(const std::string& key, const std::string& path) {
+        {
+            std::lock_guard lk(shared->m);
+            std::error_code ec;
+            uintmax_t bytes = std::filesystem::file_size(path, ec);
+            shared->jobs.push_back({key, path, ec ? 0 : bytes});
+        }
+        shared->cv.notify_one();
+    }
+
+    // The decoded picture of a pending key, at once: decoded here if no worker has taken it yet,
+    // else waited for. An answer is posted either way, so that waiters hear in the usual order.
+    Decoded takeNow(TextureCache* cache, const std::string& key) {
+        std::unique_lock lk(shared->m);
+        auto queued = std::find_if(shared->jobs.begin(), shared->jobs.end(),
+                                   [&](const Shared::Job& j) { return j.key == key; });
+        if (queued != shared->jobs.end()) {
+            std::string path = std::move(queued->path);
+            shared->jobs.erase(queued);
+            if (shared->jobs.empty() && shared->decoding == 0) shared->idle.notify_all();
+            lk.unlock();
+            Decoded d = decode(path);
+            postAnswer(cache, key);
+            return d;
+        }
+        shared->ready.wait(lk, [&] { return shared->stop || shared->decoded.count(key); });
+        return takeDecoded(lk, key);
+    }
+
+    Decoded takeDecoded(std::unique_lock<std::mutex>&, const std::string& key) {
+        auto it = shared->decoded.find(key);
+        if (it == shared->decoded.end()) return {};
+        Decoded d = it->second;
+        shared->decoded.erase(it);
+        return d;
     }
 
     ~Impl() {
@@ -107,6 +157,7 @@ struct TextureCache::Impl {
         }
         shared->cv.notify_all();
         shared->idle.notify_all();
+        shared->ready.notify_all();
         for (auto& t : workers) t.join();
     }
 };
@@ -120,9 +171,14 @@ TextureCache::~TextureCache() = default;
 
 TexturePtr TextureCache::addImage(const std::string& file) {
     if (auto t = getTextureForKey(file)) return t;
+    if (impl_->pending.count(file)) return keep(file, impl_->takeNow(this, file));
     std::string path = files_.fullPathForFilename(file);
     if (path.empty()) return nullptr;
-    TexturePtr t = renderer_.takeTexture(decode(path), file);
+    return keep(file, decode(path));
+}
+
+TexturePtr TextureCache::keep(const std::string& file, Decoded d) {
+    TexturePtr t = renderer_.takeTexture(d.surface, file, d.opaque);
     if (t) textures_[file] = t;
     return t;
 }
@@ -133,31 +189,38 @@ void TextureCache::addImageAsync(const std::string& file, Callback cb, std::weak
         cb(t);
         return;
     }
+    if (auto it = impl_->pending.find(file); it != impl_->pending.end()) {
+        it->second.push_back({std::move(cb), std::move(owner), owned});
+        return;
+    }
     std::string path = files_.fullPathForFilename(file);
     if (path.empty()) {
         cb(nullptr);
         return;
     }
-    auto& waiters = impl_->pending[file];
-    waiters.push_back({std::move(cb), std::move(owner), owned});
-    if (waiters.size() > 1) return;  // already being decoded
-    {
-        std::lock_guard lk(impl_->shared->m);
-        std::error_code ec;
-        uintmax_t bytes = std::filesystem::file_size(path, ec);
-        impl_->shared->jobs.push_back({file, path, ec ? 0 : bytes});
-    }
-    impl_->shared->cv.notify_one();
+    impl_->pending[file].push_back({std::move(cb), std::move(owner), owned});
+    impl_->enqueue(file, path);
 }
 
-void TextureCache::finishAsync(const std::string& key, SDL_Surface* surface) {
-    TexturePtr t = getTextureForKey(key);
-    if (!t && surface) {
-        t = renderer_.takeTexture(surface, key);
-        if (t) textures_[key] = t;
-    } else if (surface) {
-        SDL_FreeSurface(surface);
+void TextureCache::prefetch(const std::string& file) {
+    if (getTextureForKey(file) || impl_->pending.count(file)) return;
+    std::string path = files_.fullPathForFilename(file);
+    if (path.empty()) return;
+    impl_->pending[file];
+    impl_->enqueue(file, path);
+}
+
+void TextureCache::finishAsync(const std::string& key) {
+    Decoded d;
+    {
+        std::unique_lock lk(impl_->shared->m);
+        d = impl_->takeDecoded(lk, key);
     }
+    TexturePtr t = getTextureForKey(key);
+    if (!t)
+        t = keep(key, d);
+    else if (d.surface)
+        SDL_FreeSurface(d.surface);
     auto it = impl_->pending.find(key);
     if (it == impl_->pending.end()) return;
     auto waiters = std::move(it->second);

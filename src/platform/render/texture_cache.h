@@ -32,6 +32,9 @@ class TextureCache {
     TexturePtr addImage(const std::string& file);
     // The callback is dropped if `owner` is given and has been released before the answer.
     void addImageAsync(const std::string& file, Callback cb, std::weak_ptr<Node> owner = {});
+    // Starts decoding a picture on the workers, answering no one; a later `addImage` takes it
+    // (waiting for it if it is being decoded, decoding it at once if no worker has begun).
+    void prefetch(const std::string& file);
     TexturePtr getTextureForKey(const std::string& file) const;
     // Blocks until every picture asked for so far is decoded and its answer is on the UI queue.
     void waitIdle();
@@ -47,7 +50,13 @@ class TextureCache {
   private:
     friend struct Impl;
     struct Impl;
-    void finishAsync(const std::string& key, SDL_Surface* surface);  // takes the surface
+    struct Decoded {
+        SDL_Surface* surface = nullptr;
+        bool opaque = false;
+    };
+    static Decoded decode(const std::string& path);
+    TexturePtr keep(const std::string& file, Decoded d);  // takes the surface
+    void finishAsync(const std::string& key);
     Files& files_;
     Renderer& renderer_;
     std::unordered_map<std::string, TexturePtr> textures_;
