@@ -115,26 +115,21 @@ plat::Label* LoadingSence::addLabel(const std::string& text, float py) {
 }
 
 // Cached or missing pictures are answered during the request, so the count may move before the
-// scene first draws. The background shows at once: it is decoded here, on this thread, while the
-// workers decode the other pictures, and its own request is then answered from the cache.
+// scene first draws. The pictures are asked for in one batch, so that the decoders start on the
+// largest; the background shows at once: it is taken from the batch here, decoded on this thread
+// if no decoder has begun it, and its answer still counts when it comes.
 void LoadingSence::requestPictures() {
     auto names = preloadedPictures();
     total_ = static_cast<int>(names.size());
     loaded_ = 0;
-    for (const auto& name : names)
-        if (name != kBackground) requestPicture(name);
-    addBackground();
-    requestPicture(kBackground);
-}
-
-void LoadingSence::requestPicture(const std::string& name) {
     std::weak_ptr<plat::Node> self = shared_from_this();
-    plat::textures().addImageAsync(
-        name,
+    plat::textures().addImagesAsync(
+        names,
         [self](plat::TexturePtr t) {
             if (auto layer = self.lock()) static_cast<LoadingSence&>(*layer).loadingCallBack(t);
         },
         self);
+    addBackground();
 }
 
 void LoadingSence::loadingCallBack(plat::TexturePtr /*texture*/) {

@@ -49,7 +49,6 @@ class LoadingSence : public plat::Layer {
     void addBackground();
     plat::Label* addLabel(const std::string& text, float py);
     void requestPictures();
-    void requestPicture(const std::string& name);
     void showPercent();
     void handOver();
 

@@ -73,7 +73,7 @@ void ParentGate::addDigitButtons() {
 
 plat::Button* ParentGate::addButton(const char* file, float xPercent, float yPercent, float k,
                                     int tag) {
-    auto* button = panel_->add(plat::Button::create(file));
+    auto* button = panel_->add(plat::Button::createDeferred(file));
     button->setPosition(onPanel(xPercent, yPercent));
     button->setScale(k);
     button->setTag(tag);

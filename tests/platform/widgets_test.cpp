@@ -5,7 +5,9 @@
 #include <cmath>
 
 #include "platform/engine.h"
+#include "platform/render/texture_cache.h"
 #include "platform/widgets/widgets.h"
+#include "support/shot.h"
 #include "widget_support.h"
 
 using namespace plat;
@@ -96,6 +98,29 @@ TEST_F(WidgetTest, ButtonSizeComesFromItsFirstPicture) {
     b->setTitleText("OK");
     EXPECT_EQ(b->contentSize(), Size(300, 90));
     EXPECT_EQ(b->titleLabel()->position(), Vec2(150, 45)) << "the title sits at the centre";
+}
+
+// Pictures of stated size give the button its size at once; a deferred button decodes its picture
+// only for the frame that draws it, the others from the start, and both show it.
+TEST_F(WidgetTest, ButtonPicturesOfStatedSizeAreTakenWhenNeeded) {
+    const Color4B red{200, 40, 40, 255}, blue{40, 40, 200, 255};
+    const std::string normal = pic("n.png", 60, 30, red), hidden = pic("h.png", 40, 20, blue);
+    textures().loadStatedSizes(normal + "\t60x30\n" + hidden + "\t40x20\n");
+    auto* ahead = layer->add(Button::create(normal));
+    auto* deferred = layer->add(Button::createDeferred(hidden));
+    EXPECT_EQ(ahead->contentSize(), Size(60, 30));
+    EXPECT_EQ(deferred->contentSize(), Size(40, 20));
+    textures().waitIdle();
+    h.frames(1);
+    EXPECT_TRUE(textures().getTextureForKey(normal)) << "decoded from the start";
+    EXPECT_FALSE(textures().getTextureForKey(hidden)) << "not decoded before it is drawn";
+    ahead->setPosition(100, 100);
+    deferred->setPosition(300, 100);
+    start();
+    ASSERT_TRUE(h.shot(dir / "frame.png"));
+    plimo::test::Shot shot(dir / "frame.png");
+    EXPECT_TRUE(shot.near(100, 100, red));
+    EXPECT_TRUE(shot.near(300, 100, blue));
 }
 
 TEST_F(WidgetTest, HiddenLayoutHidesItsButtonsFromTouchesAndScaleCarriesToThem) {

@@ -50,13 +50,14 @@ struct TextureCache::Impl {
         std::condition_variable cv, idle, ready;
         struct Job {
             std::string key, path;
-            uintmax_t bytes;
+            uintmax_t cost;
         };
-        // The largest file first: a burst of requests then ends soonest, since no big picture
-        // is left to decode alone at the end.
+        // The costliest picture first: a burst of requests then ends soonest, since no big
+        // picture is left to decode alone at the end.
         std::vector<Job> jobs;
         std::unordered_map<std::string, Decoded> decoded;  // not yet taken by the UI thread
         int decoding = 0;  // jobs taken whose answers are not posted yet
+        int held = 0;      // batches being queued: the workers wait for their end
         bool stop = false;
         bool alive = true;
         ~Shared() {
@@ -85,10 +86,10 @@ struct TextureCache::Impl {
             Shared::Job job;
             {
                 std::unique_lock lk(sh->m);
-                sh->cv.wait(lk, [&] { return sh->stop || !sh->jobs.empty(); });
+                sh->cv.wait(lk, [&] { return sh->stop || (!sh->jobs.empty() && sh->held == 0); });
                 if (sh->stop) break;
                 auto largest = std::max_element(sh->jobs.begin(), sh->jobs.end(),
-                                                [](auto& a, auto& b) { return a.bytes < b.bytes; });
+                                                [](auto& a, auto& b) { return a.cost < b.cost; });
                 job = std::move(*largest);
                 sh->jobs.erase(largest);
                 ++sh->decoding;
@@ -112,12 +113,10 @@ struct TextureCache::Impl {
         });
     }
 
-    void enqueue(const std::string& key, const std::string& path) {
+    void enqueue(const std::string& key, const std::string& path, uintmax_t cost) {
         {
             std::lock_guard lk(shared->m);
-            std::error_code ec;
-            uintmax_t bytes = std::filesystem::file_size(path, ec);
-            shared->jobs.push_back({key, path, ec ? 0 : bytes});
+            shared->jobs.push_back({key, path, cost});
         }
         shared->cv.notify_one();
     }
@@ -199,7 +198,23 @@ void TextureCache::addImageAsync(const std::string& file, Callback cb, std::weak
         return;
     }
     impl_->pending[file].push_back({std::move(cb), std::move(owner), owned});
-    impl_->enqueue(file, path);
+    impl_->enqueue(file, path, decodingCost(file, path));
+}
+
+// The workers are woken once the whole batch is queued, so that they start on its costliest
+// pictures rather than on the first ones asked for.
+void TextureCache::addImagesAsync(const std::vector<std::string>& files, const Callback& cb,
+                                  const std::weak_ptr<Node>& owner) {
+    {
+        std::lock_guard lk(impl_->shared->m);
+        ++impl_->shared->held;
+    }
+    for (const auto& file : files) addImageAsync(file, cb, owner);
+    {
+        std::lock_guard lk(impl_->shared->m);
+        --impl_->shared->held;
+    }
+    impl_->shared->cv.notify_all();
 }
 
 void TextureCache::prefetch(const std::string& file) {
@@ -207,7 +222,17 @@ void TextureCache::prefetch(const std::string& file) {
     std::string path = files_.fullPathForFilename(file);
     if (path.empty()) return;
     impl_->pending[file];
-    impl_->enqueue(file, path);
+    impl_->enqueue(file, path, decodingCost(file, path));
+}
+
+// Decoding time follows the number of pixels, which the stated size gives without reading the
+// file; the file's size stands in for a picture of no stated size.
+uintmax_t TextureCache::decodingCost(const std::string& file, const std::string& path) const {
+    Size stated = statedSize(file);
+    if (stated.width > 0) return static_cast<uintmax_t>(stated.width * stated.height);
+    std::error_code ec;
+    uintmax_t bytes = std::filesystem::file_size(path, ec);
+    return ec ? 0 : bytes;
 }
 
 void TextureCache::finishAsync(const std::string& key) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -32,6 +33,9 @@ class TextureCache {
     TexturePtr addImage(const std::string& file);
     // The callback is dropped if `owner` is given and has been released before the answer.
     void addImageAsync(const std::string& file, Callback cb, std::weak_ptr<Node> owner = {});
+    // The same for several pictures, each answered on its own.
+    void addImagesAsync(const std::vector<std::string>& files, const Callback& cb,
+                        const std::weak_ptr<Node>& owner = {});
     // Starts decoding a picture on the workers, answering no one; a later `addImage` takes it
     // (waiting for it if it is being decoded, decoding it at once if no worker has begun).
     void prefetch(const std::string& file);
@@ -55,6 +59,7 @@ class TextureCache {
         bool opaque = false;
     };
     static Decoded decode(const std::string& path);
+    uintmax_t decodingCost(const std::string& file, const std::string& path) const;
     TexturePtr keep(const std::string& file, Decoded d);  // takes the surface
     void finishAsync(const std::string& key);
     Files& files_;

@@ -7,9 +7,6 @@
 namespace plat {
 
 namespace {
-TexturePtr load(const std::string& file) {
-    return file.empty() ? nullptr : textures().addImage(file);
-}
 // Without a pressed picture a held button is drawn a little darker, so the press shows.
 constexpr uint8_t kHeldShade = 200;
 }  // namespace
@@ -21,28 +18,35 @@ std::shared_ptr<Button> Button::create(const std::string& normal, const std::str
     return b;
 }
 
+std::shared_ptr<Button> Button::createDeferred(const std::string& normal) {
+    auto b = std::make_shared<Button>();
+    b->ahead_ = false;
+    b->loadTextureNormal(normal);
+    return b;
+}
+
 Button::Button() { setTouchEnabled(true); }
 
 void Button::loadTextures(const std::string& normal, const std::string& pressed,
                           const std::string& disabled) {
-    pictures_[kNormal].setTexture(load(normal));
-    pictures_[kPressed].setTexture(load(pressed));
-    pictures_[kDisabled].setTexture(load(disabled));
+    pictures_[kNormal].setPicture(normal, ahead_);
+    pictures_[kPressed].setPicture(pressed, ahead_);
+    pictures_[kDisabled].setPicture(disabled, ahead_);
     adoptPictureSize();
 }
 
 void Button::loadTextureNormal(const std::string& file) {
-    pictures_[kNormal].setTexture(load(file));
+    pictures_[kNormal].setPicture(file, ahead_);
     adoptPictureSize();
 }
 
 void Button::loadTexturePressed(const std::string& file) {
-    pictures_[kPressed].setTexture(load(file));
+    pictures_[kPressed].setPicture(file, ahead_);
     adoptPictureSize();
 }
 
 void Button::loadTextureDisabled(const std::string& file) {
-    pictures_[kDisabled].setTexture(load(file));
+    pictures_[kDisabled].setPicture(file, ahead_);
     adoptPictureSize();
 }
 
@@ -63,10 +67,8 @@ void Button::adoptPictureSize() {
     if (sizeSetByUser_) return;
     Size s;
     for (auto& p : pictures_) {
-        if (p.texture()) {
-            s = p.naturalSize();
-            break;
-        }
+        s = p.naturalSize();
+        if (s.width > 0 || s.height > 0) break;
     }
     Widget::setContentSize(s);
     centreTitle();

@@ -25,6 +25,8 @@ class Button : public Widget {
     static std::shared_ptr<Button> create(const std::string& normal = "",
                                           const std::string& pressed = "",
                                           const std::string& disabled = "");
+    // Its pictures are decoded only when the button is first drawn: for buttons of hidden dialogs.
+    static std::shared_ptr<Button> createDeferred(const std::string& normal);
     Button();
 
     void loadTextures(const std::string& normal, const std::string& pressed = "",
@@ -65,6 +67,7 @@ class Button : public Widget {
 
     NineSlice pictures_[3];
     bool scale9_ = false, sizeSetByUser_ = false, highlighted_ = false;
+    bool ahead_ = true;  // pictures start decoding when set, not when first drawn
     Label* title_ = nullptr;
     TouchEventHandler handler_;
 };

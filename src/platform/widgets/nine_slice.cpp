@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine.h"
 #include "platform/render/renderer.h"
+#include "platform/render/texture_cache.h"
 
 namespace plat {
 
@@ -24,7 +26,27 @@ Spans split(float length, float startBorder, float endBorder) {
 }
 }  // namespace
 
+void NineSlice::setPicture(const std::string& file, bool ahead) {
+    setTexture(nullptr);
+    if (file.empty()) return;
+    TextureCache& cache = textures();
+    stated_ = cache.statedSize(file);
+    if (cache.getTextureForKey(file) || stated_.width <= 0) {
+        tex_ = cache.addImage(file);
+        return;
+    }
+    file_ = file;
+    if (ahead) cache.prefetch(file);
+}
+
+void NineSlice::take() const {
+    if (file_.empty()) return;
+    tex_ = textures().addImage(file_);
+    file_.clear();
+}
+
 Size NineSlice::naturalSize() const {
+    if (!file_.empty()) return stated_;
     if (!tex_) return {};
     return {static_cast<float>(tex_->width()), static_cast<float>(tex_->height())};
 }
@@ -45,6 +67,7 @@ Rect NineSlice::effectiveCaps() const {
 
 void NineSlice::draw(Renderer& r, const Rect& dst, const Affine& world, Color4B tint,
                      bool stretch) const {
+    take();
     if (!tex_ || dst.size.width <= 0 || dst.size.height <= 0) return;
     Size n = naturalSize();
     if (!stretch) {

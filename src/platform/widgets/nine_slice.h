@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "platform/core/geometry.h"
 #include "platform/render/texture.h"
 
@@ -18,8 +20,19 @@ class NineSlice {
     explicit NineSlice(TexturePtr tex, Rect capInsets = {})
         : tex_(std::move(tex)), caps_(capInsets) {}
 
-    void setTexture(TexturePtr tex) { tex_ = std::move(tex); }
-    const TexturePtr& texture() const { return tex_; }
+    void setTexture(TexturePtr tex) {
+        tex_ = std::move(tex);
+        file_.clear();
+    }
+    // The picture of a file, through the texture cache. One of stated size that is not cached yet
+    // is taken when first drawn or asked for, having the stated size till then; `ahead` starts
+    // decoding it on the cache's workers now, else it is decoded only when needed (for what is
+    // hidden). Others load at once.
+    void setPicture(const std::string& file, bool ahead);
+    const TexturePtr& texture() const {
+        take();
+        return tex_;
+    }
     void setCapInsets(Rect caps) { caps_ = caps; }
     // The centre cell actually used (defaults applied, rounded to whole pixels, clamped to the
     // picture).
@@ -31,7 +44,12 @@ class NineSlice {
               bool stretch = true) const;
 
   private:
-    TexturePtr tex_;
+    void take() const;
+    // The picture (or the file still to be taken, and its stated size) is a cache of what the
+    // file holds, taken the first time it is needed, also through a const slice.
+    mutable TexturePtr tex_;
+    mutable std::string file_;
+    Size stated_;
     Rect caps_;
 };
 
