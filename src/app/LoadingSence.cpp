@@ -91,16 +91,20 @@ std::vector<std::string> LoadingSence::preloadedPictures() {
 }
 
 // No random seed, music, listeners or tick here: the back key does nothing while loading.
+// The pictures are asked for first, so that they decode while the texts are laid out.
 bool LoadingSence::init() {
     win_ = plat::winSize();
     texts_ = &plat::texts();
-    addLabel(texts_->get("loading"), 55);
-    progress_ = addLabel("0%", 48);
     requestPictures();
+    addLabel(texts_->get("loading"), 55);
+    progress_ = addLabel(percentText(), 48);
+    addBackground();
     plat::audio().preloadEffect(sound::kClick);
     return true;
 }
 
+// The background shows at once: it is taken from the batch here, decoded on this thread if no
+// decoder has begun it, and its answer still counts when it comes.
 void LoadingSence::addBackground() {
     plat::textures().addImage(kBackground);
     auto* bg = add(plat::Sprite::createFromCache(kBackground), -1);
@@ -116,8 +120,7 @@ plat::Label* LoadingSence::addLabel(const std::string& text, float py) {
 
 // Cached or missing pictures are answered during the request, so the count may move before the
 // scene first draws. The pictures are asked for in one batch, so that the decoders start on the
-// largest; the background shows at once: it is taken from the batch here, decoded on this thread
-// if no decoder has begun it, and its answer still counts when it comes.
+// largest.
 void LoadingSence::requestPictures() {
     auto names = preloadedPictures();
     total_ = static_cast<int>(names.size());
@@ -129,7 +132,6 @@ void LoadingSence::requestPictures() {
             if (auto layer = self.lock()) static_cast<LoadingSence&>(*layer).loadingCallBack(t);
         },
         self);
-    addBackground();
 }
 
 void LoadingSence::loadingCallBack(plat::TexturePtr /*texture*/) {
@@ -144,11 +146,17 @@ void LoadingSence::loadingCallBack(plat::TexturePtr /*texture*/) {
         handOverDue_ = true;
 }
 
-void LoadingSence::showPercent() {
+std::string LoadingSence::percentText() const {
     int percent = static_cast<int>(static_cast<float>(loaded_) / static_cast<float>(total_) * 100);
     char text[255];
     std::snprintf(text, sizeof text, "%d%%", percent);
-    progress_->setString(text);
+    return text;
+}
+
+// Answers given while the pictures are asked for come before the label exists; it starts at
+// the count they reached.
+void LoadingSence::showPercent() {
+    if (progress_) progress_->setString(percentText());
 }
 
 void LoadingSence::onEnter() {

@@ -49,6 +49,7 @@ class LoadingSence : public plat::Layer {
     void addBackground();
     plat::Label* addLabel(const std::string& text, float py);
     void requestPictures();
+    std::string percentText() const;
     void showPercent();
     void handOver();
 

@@ -179,7 +179,7 @@ void Label::setDimensions(Size d) {
     dirty_ = true;
     // The lines depend on the width only: a box grown to fit its text is not wrapped again.
     if (sameWidth)
-        setContentSize(dims_.width > 0 || dims_.height > 0 ? dims_ : textSize_);
+        setContentSize(dims_.width > 0 || dims_.height > 0 ? dims_ : textSize());
     else
         layout();
 }
@@ -190,18 +190,29 @@ void Label::setAlignment(HAlign h, VAlign v) {
 }
 
 int Label::lineCount() {
-    layout();
+    if (!measured_) measure();
     return lines_;
 }
 
 Size Label::textSize() {
-    layout();
+    if (!measured_) measure();
     return textSize_;
 }
 
-// Measures at the nominal font size: the content size is the box when one is set, else the text's.
+// The content size is the box when one is set, else the text's. A boxed text is measured only when
+// its lines or size are asked for: most are only drawn, which lays them out at the drawn size.
 void Label::layout() {
+    measured_ = false;
+    if (dims_.width > 0 || dims_.height > 0)
+        setContentSize(dims_);
+    else
+        measure();
+}
+
+// Measures at the nominal font size.
+void Label::measure() {
     if (!Engine::exists()) return;
+    measured_ = true;
     Fonts& fonts = Engine::current().fonts();
     int px = static_cast<int>(std::lround(fontSize_));
     TTF_Font* font = fonts.font(font_, px);

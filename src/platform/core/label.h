@@ -56,6 +56,7 @@ class Label : public Node {
     static constexpr int kBandHeight = 1024;
 
     void layout();
+    void measure();
     void layoutRaster(float scale);
     TexturePtr renderBand(Renderer& r, int band) const;
 
@@ -65,6 +66,7 @@ class Label : public Node {
     HAlign h_;
     VAlign v_;
     bool dirty_ = true;
+    bool measured_ = false;  // lines_ and textSize_ hold the text's measure
     int lines_ = 0;
     Size textSize_;
     Raster raster_;
