@@ -93,6 +93,40 @@ TEST(TextureCache, AsyncRequestsAreAnsweredOnceEachOnTheUiThread) {
     EXPECT_TRUE(cache.getTextureForKey("a.png"));
 }
 
+// Decoded pictures keep every channel and know whether they are opaque, whatever the file's format.
+TEST(TextureCache, PicturesDecodeToTheirColoursAndOpacity) {
+    TempDir d;
+    struct Case {
+        const char* file;
+        Uint32 format;
+        SDL_Color colour;
+        bool opaque;
+    };
+    const Case cases[] = {{"rgba.png", SDL_PIXELFORMAT_RGBA32, {10, 20, 30, 128}, false},
+                          {"solid.png", SDL_PIXELFORMAT_RGBA32, {200, 100, 50, 255}, true},
+                          {"rgb.png", SDL_PIXELFORMAT_RGB24, {1, 2, 3, 255}, true}};
+    for (const Case& c : cases) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 3, 2, 32, c.format);
+        SDL_FillRect(s, nullptr,
+                     SDL_MapRGBA(s->format, c.colour.r, c.colour.g, c.colour.b, c.colour.a));
+        IMG_SavePNG(s, (d / c.file).c_str());
+        SDL_FreeSurface(s);
+    }
+    SceneHarness h(HarnessOptions{{480, 800}, d.path()});
+    for (const Case& c : cases) {
+        TexturePtr t = textures().addImage(c.file);
+        ASSERT_TRUE(t && t->pixels()) << c.file;
+        EXPECT_EQ(t->isOpaque(), c.opaque) << c.file;
+        Uint8 r, g, b, a;
+        SDL_GetRGBA(static_cast<const Uint32*>(t->pixels()->pixels)[5], t->pixels()->format, &r, &g,
+                    &b, &a);
+        EXPECT_EQ(r, c.colour.r) << c.file;
+        EXPECT_EQ(g, c.colour.g) << c.file;
+        EXPECT_EQ(b, c.colour.b) << c.file;
+        EXPECT_EQ(a, c.colour.a) << c.file;
+    }
+}
+
 // A picture on its way is taken at once by a synchronous load (decoded there if no worker has
 // begun, else waited for) and decoded only once; whoever asked asynchronously still hears once,
 // later, with the same texture.
