@@ -5,6 +5,7 @@
 #include "platform/core/sprite.h"
 #include "platform/engine.h"
 #include "platform/storage/text_table.h"
+#include "platform/widgets/button.h"
 
 namespace app {
 
@@ -22,6 +23,12 @@ plat::Sprite* ElementSet::picture(const std::string& file, float px, float py, f
     return s;
 }
 
+plat::Button* ElementSet::button(const std::string& file) {
+    auto* b = add(plat::Button::createDeferred(file));
+    deferredButtons_.push_back(b);
+    return b;
+}
+
 plat::Label* ElementSet::label(const std::string& key, float fontSize, float px, float py,
                                plat::Color3B colour, plat::Size box, plat::VAlign v) {
     auto* l = add(
@@ -37,9 +44,13 @@ void ElementSet::adopt(std::shared_ptr<plat::Node> node) {
     layer_->addChild(std::move(node), z_);
 }
 
+// The pictures decode side by side on the texture cache's workers and are taken by the frame that
+// first draws them.
 void ElementSet::show() {
-    for (auto* s : deferred_) s->load();
+    for (auto* s : deferred_) s->decodeAhead();
+    for (auto* b : deferredButtons_) b->decodeAhead();
     deferred_.clear();
+    deferredButtons_.clear();
     for (auto* e : elements_) e->setVisible(true);
     shown_ = true;
 }

@@ -9,6 +9,7 @@
 #include "platform/core/node.h"
 
 namespace plat {
+class Button;
 class Sprite;
 }  // namespace plat
 
@@ -37,6 +38,8 @@ class ElementSet {
     plat::Label* label(const std::string& key, float fontSize, float px, float py,
                        plat::Color3B colour, plat::Size box = {},
                        plat::VAlign v = plat::VAlign::Top);
+    // A button of the picture, decoded when the set is first shown.
+    plat::Button* button(const std::string& file);
     // Any other element, added to the layer and taken into the set.
     template <class T>
     T* add(std::shared_ptr<T> node) {
@@ -59,6 +62,7 @@ class ElementSet {
     int z_ = 0;
     std::vector<plat::Node*> elements_;
     std::vector<plat::Sprite*> deferred_;
+    std::vector<plat::Button*> deferredButtons_;
 };
 
 }  // namespace app

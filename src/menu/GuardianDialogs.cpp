@@ -33,7 +33,7 @@ constexpr int kSpinnerFrames = 8;
 // A "my_btn_bg.png" button at scale 0.4 with a text-table title, reporting to `handler`.
 plat::Button* addTitledButton(app::ElementSet& e, const char* titleKey, float px, float py, int tag,
                               plat::TouchEventHandler handler) {
-    auto* b = e.add(plat::Button::createDeferred("my_btn_bg.png"));
+    auto* b = e.button("my_btn_bg.png");
     b->setTitleText(plat::texts().get(titleKey));
     b->setTitleFontName(kFont);
     b->setTitleFontSize(46);

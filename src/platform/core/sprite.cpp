@@ -14,8 +14,7 @@ std::shared_ptr<Sprite> Sprite::create(const std::string& file) {
         return s;
     }
     auto s = createDeferred(file);
-    s->decoding_ = true;
-    cache.prefetch(file);
+    s->decodeAhead();
     return s;
 }
 
@@ -36,6 +35,12 @@ void Sprite::load() {
     if (deferred_.empty()) return;
     std::string file = std::move(deferred_);
     setTexture(file);
+}
+
+void Sprite::decodeAhead() {
+    if (deferred_.empty() || decoding_) return;
+    textures().prefetch(deferred_);
+    decoding_ = true;
 }
 
 // The texture asked for through a const sprite still counts as that sprite's picture.

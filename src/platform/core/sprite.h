@@ -25,6 +25,9 @@ class Sprite : public Node {
     static std::shared_ptr<Sprite> createDeferred(const std::string& file);
     // Decodes a deferred picture now; nothing for any other sprite.
     void load();
+    // Starts decoding a deferred picture on the texture cache's workers; it is taken when first
+    // drawn or asked for.
+    void decodeAhead();
 
     explicit Sprite(TexturePtr tex);
     // Changes the picture; the content size follows the new picture.

@@ -25,6 +25,10 @@ std::shared_ptr<Button> Button::createDeferred(const std::string& normal) {
     return b;
 }
 
+void Button::decodeAhead() const {
+    for (const auto& p : pictures_) p.decodeAhead();
+}
+
 Button::Button() { setTouchEnabled(true); }
 
 void Button::loadTextures(const std::string& normal, const std::string& pressed,

@@ -27,6 +27,8 @@ class Button : public Widget {
                                           const std::string& disabled = "");
     // Its pictures are decoded only when the button is first drawn: for buttons of hidden dialogs.
     static std::shared_ptr<Button> createDeferred(const std::string& normal);
+    // Starts decoding the pictures of a deferred button, as when its dialog is about to show.
+    void decodeAhead() const;
     Button();
 
     void loadTextures(const std::string& normal, const std::string& pressed = "",

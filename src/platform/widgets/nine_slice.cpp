@@ -36,7 +36,11 @@ void NineSlice::setPicture(const std::string& file, bool ahead) {
         return;
     }
     file_ = file;
-    if (ahead) cache.prefetch(file);
+    if (ahead) decodeAhead();
+}
+
+void NineSlice::decodeAhead() const {
+    if (!file_.empty()) textures().prefetch(file_);
 }
 
 void NineSlice::take() const {

@@ -29,6 +29,8 @@ class NineSlice {
     // decoding it on the cache's workers now, else it is decoded only when needed (for what is
     // hidden). Others load at once.
     void setPicture(const std::string& file, bool ahead);
+    // Starts decoding a picture still to be taken.
+    void decodeAhead() const;
     const TexturePtr& texture() const {
         take();
         return tex_;
