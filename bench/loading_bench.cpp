@@ -17,6 +17,7 @@
 #include "app/LoadingSence.h"
 #include "platform/core/director.h"
 #include "platform/engine.h"
+#include "platform/render/texture_cache.h"
 
 namespace {
 
@@ -87,6 +88,30 @@ void StartToMenuFirstFrame(benchmark::State& state) {
         started / static_cast<double>(state.iterations()) / sequential;
 }
 BENCHMARK(StartToMenuFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same 62 pictures asked of the engine's decoders as one batch, nothing else running: the
+// floor that start -> menu cannot go below on these CPUs (counter vs_sequential again).
+void DecodeOnThePool(benchmark::State& state) {
+    if (!assetsPresent()) return state.SkipWithError("the built assets are missing");
+    const std::string dataDir = (fs::temp_directory_path() / "plimo-bench-pool").string();
+    double sequential = sequentialDecodeSeconds(), decoded = 0;
+    auto names = LoadingSence::preloadedPictures();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto engine = headlessEngine(dataDir);
+        state.ResumeTiming();
+        auto start = std::chrono::steady_clock::now();
+        engine->textures().addImagesAsync(names, [](plat::TexturePtr) {});
+        engine->textures().waitIdle();
+        decoded += seconds(start);
+        state.PauseTiming();
+        engine.reset();
+        state.ResumeTiming();
+    }
+    state.counters["vs_sequential"] =
+        decoded / static_cast<double>(state.iterations()) / sequential;
+}
+BENCHMARK(DecodeOnThePool)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void DecodeSequentially(benchmark::State& state) {
     if (!assetsPresent()) return state.SkipWithError("the built assets are missing");
