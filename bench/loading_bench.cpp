@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,10 +65,12 @@ double sequentialDecodeSeconds() {
     return rounds[1];
 }
 
-void StartToMenuFirstFrame(benchmark::State& state) {
+// Runs `work` on a fresh headless engine with an empty data folder in every iteration and sets the
+// counter vs_sequential: its mean time against decoding the pictures one after another.
+void againstSequential(benchmark::State& state, const std::function<void(plat::Engine&)>& work) {
     if (!assetsPresent()) return state.SkipWithError("the built assets are missing");
     const std::string dataDir = (fs::temp_directory_path() / "plimo-bench-loading").string();
-    double sequential = sequentialDecodeSeconds(), started = 0;
+    double sequential = sequentialDecodeSeconds(), taken = 0;
     for (auto _ : state) {
         state.PauseTiming();
         fs::remove_all(dataDir);
@@ -75,41 +78,33 @@ void StartToMenuFirstFrame(benchmark::State& state) {
         auto engine = headlessEngine(dataDir);
         state.ResumeTiming();
         auto start = std::chrono::steady_clock::now();
-        AppDelegate().applicationDidFinishLaunching();
-        while (!menuRuns(*engine)) engine->frame();
-        engine->frame();
-        engine->drawFrame();
-        started += seconds(start);
+        work(*engine);
+        taken += seconds(start);
         state.PauseTiming();
         engine.reset();
         state.ResumeTiming();
     }
-    state.counters["vs_sequential"] =
-        started / static_cast<double>(state.iterations()) / sequential;
+    state.counters["vs_sequential"] = taken / static_cast<double>(state.iterations()) / sequential;
+}
+
+void StartToMenuFirstFrame(benchmark::State& state) {
+    againstSequential(state, [](plat::Engine& engine) {
+        AppDelegate().applicationDidFinishLaunching();
+        while (!menuRuns(engine)) engine.frame();
+        engine.frame();
+        engine.drawFrame();
+    });
 }
 BENCHMARK(StartToMenuFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same 62 pictures asked of the engine's decoders as one batch, nothing else running: the
-// floor that start -> menu cannot go below on these CPUs (counter vs_sequential again).
+// floor that start -> menu cannot go below on these CPUs.
 void DecodeOnThePool(benchmark::State& state) {
-    if (!assetsPresent()) return state.SkipWithError("the built assets are missing");
-    const std::string dataDir = (fs::temp_directory_path() / "plimo-bench-pool").string();
-    double sequential = sequentialDecodeSeconds(), decoded = 0;
-    auto names = LoadingSence::preloadedPictures();
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto engine = headlessEngine(dataDir);
-        state.ResumeTiming();
-        auto start = std::chrono::steady_clock::now();
-        engine->textures().addImagesAsync(names, [](plat::TexturePtr) {});
-        engine->textures().waitIdle();
-        decoded += seconds(start);
-        state.PauseTiming();
-        engine.reset();
-        state.ResumeTiming();
-    }
-    state.counters["vs_sequential"] =
-        decoded / static_cast<double>(state.iterations()) / sequential;
+    const auto names = LoadingSence::preloadedPictures();
+    againstSequential(state, [&](plat::Engine& engine) {
+        engine.textures().addImagesAsync(names, [](plat::TexturePtr) {});
+        engine.textures().waitIdle();
+    });
 }
 BENCHMARK(DecodeOnThePool)->Unit(benchmark::kMillisecond)->UseRealTime();
 
