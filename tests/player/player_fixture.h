@@ -26,20 +26,19 @@ enum class Tracks { Short, Missing, Broken };
 class PlayerAssets : public TestAssets {
   public:
     explicit PlayerAssets(Tracks tracks = Tracks::Short, bool withTexts = true)
-        : TestAssets(withTexts
-                         ? std::set<std::string>{"gushi_36ji", "gushi_24xiao"}
-                         : std::set<std::string>{"gushi_36ji", "gushi_24xiao", "strings.plist"}) {
-        addTracks("gushi_36ji/game631_", 36, tracks);
-        addTracks("gushi_24xiao/game632_", 24, tracks);
-    }
+        : TestAssets(make(tracks, withTexts)) {}
 
   private:
-    void addTracks(const std::string& prefix, int count, Tracks tracks) {
-        for (int i = 1; i <= count; ++i) {
-            const std::string file = prefix + std::to_string(i) + ".mp3";
-            if (tracks == Tracks::Short) addTrack(file);
-            if (tracks == Tracks::Broken) addBrokenTrack(file);
-        }
+    static Make make(Tracks tracks, bool withTexts) {
+        Make m{{"gushi_36ji", "gushi_24xiao"}};
+        if (!withTexts) m.without.insert("strings.plist");
+        if (tracks == Tracks::Missing) return m;
+        const Track track = tracks == Tracks::Short ? Track::Tone : Track::Broken;
+        for (int i = 1; i <= 36; ++i)
+            m.tracks["gushi_36ji/game631_" + std::to_string(i) + ".mp3"] = track;
+        for (int i = 1; i <= 24; ++i)
+            m.tracks["gushi_24xiao/game632_" + std::to_string(i) + ".mp3"] = track;
+        return m;
     }
 };
 

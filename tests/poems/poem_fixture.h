@@ -145,9 +145,13 @@ inline std::map<std::string, std::string> poemFiles(const std::string& dir) {
 // The built assets plus a 4-second voice track "gushici/<name>.mp3" for each name.
 class PoemAssets : public TestAssets {
   public:
-    explicit PoemAssets(const std::vector<std::string>& tracks) : TestAssets({"gushici"}) {
-        std::filesystem::create_directories(path() + "gushici");
-        for (const auto& name : tracks) addTrack("gushici/" + name + ".mp3");
+    explicit PoemAssets(const std::vector<std::string>& tracks) : TestAssets(make(tracks)) {}
+
+  private:
+    static Make make(const std::vector<std::string>& tracks) {
+        Make m{{"gushici"}, {"gushici"}};
+        for (const auto& name : tracks) m.tracks["gushici/" + name + ".mp3"] = Track::Tone;
+        return m;
     }
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <filesystem>
-#include <fstream>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,37 +15,30 @@
 
 namespace plimo::test {
 
-// The built assets linked into a temporary folder, less the entries named in `without`, so that a
-// test can put short fixture voice tracks (or broken ones) where the real ones were.
+// The built assets linked into a folder, less the entries named in `without`, with short fixture
+// voice tracks (or broken ones) and empty folders put in their place. The folder is shared by
+// every TestAssets of the same make in the process: it is made on first use, removed when the
+// process ends, and no test may change it.
 class TestAssets {
   public:
     static constexpr float kTrackSeconds = 4;
+    enum class Track {
+        Tone,    // a 4-second tone
+        Broken,  // a file that is no mp3 stream
+    };
+    struct Make {
+        std::set<std::string> without;        // built entries left out
+        std::set<std::string> folders;        // empty folders put in
+        std::map<std::string, Track> tracks;  // paths inside the folder
+        auto operator<=>(const Make&) const = default;
+    };
 
-    explicit TestAssets(const std::set<std::string>& without) {
-        namespace fs = std::filesystem;
-        for (const auto& entry : fs::directory_iterator(PLIMO_TEST_ASSETS)) {
-            const std::string name = entry.path().filename().string();
-            if (!without.count(name)) fs::create_symlink(entry.path(), dir_ / name);
-        }
-    }
-    // A 4-second tone under `file` (a path inside the assets folder).
-    void addTrack(const std::string& file) {
-        makeFolder(file);
-        std::filesystem::copy_file(
-            std::string(PLIMO_SOURCE_DIR) + "/tests/player/data/track_4s.mp3", dir_ / file);
-    }
-    // A file under `file` that is no mp3 stream.
-    void addBrokenTrack(const std::string& file) {
-        makeFolder(file);
-        std::ofstream(dir_ / file) << "ID3 this is not an mp3 stream";
-    }
-    const std::string& path() const { return dir_.path(); }
+    explicit TestAssets(const std::set<std::string>& without) : TestAssets(Make{without}) {}
+    explicit TestAssets(const Make& make);
+    const std::string& path() const { return path_; }
 
   private:
-    void makeFolder(const std::string& file) {
-        std::filesystem::create_directories(std::filesystem::path(dir_ / file).parent_path());
-    }
-    TempDir dir_;
+    std::string path_;
 };
 
 // Sets the sound switch for a test and restores it afterwards.
