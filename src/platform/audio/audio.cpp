@@ -53,6 +53,7 @@ struct Audio::Impl : std::enable_shared_from_this<Impl> {
     Impl(Files& f, Trace& t, UiQueue& q) : files(f), trace(t), ui(q), block(kMixBlock * 2) {}
 
     bool mix(float* out, size_t frames);
+    bool silent() const;
     void deliverFinish(int id);
     void traceVoice(const std::string& action, int id, const std::string& file, double position);
     // Runs `change` on the voice under the lock and traces `action` when it reports a change.
@@ -120,6 +121,14 @@ bool Audio::Impl::mix(float* out, size_t frames) {
             if (auto impl = self.lock()) impl->deliverFinish(id);
         });
     return active;
+}
+
+// Whether nothing would be mixed: no music playing, no effect, no voice playing.
+bool Audio::Impl::silent() const {
+    std::lock_guard lk(m);
+    return (!music || music->ended()) && effects.empty() &&
+           std::all_of(voices.begin(), voices.end(),
+                       [](const auto& v) { return v.second.paused || v.second.ended; });
 }
 
 // On the UI thread: the track is gone unless it was stopped or sought away from its end meanwhile.
@@ -371,6 +380,7 @@ void Audio::advance(double seconds) {
     const int64_t target = std::llround(a.virtualClock * audio::kOutputRate);
     int64_t remaining = target - a.virtualFrames;
     a.virtualFrames = target;
+    if (a.silent()) return;  // most frames: nothing to mix
     while (remaining > 0) {
         const size_t n = size_t(std::min<int64_t>(remaining, kMixBlock));
         if (!render(a.block.data(), n)) break;
