@@ -15,15 +15,22 @@ namespace plat {
 
 namespace {
 
-// A font at a pixel size, with the platform's glyph fallback.
+// A font at a pixel size, with the platform's glyph fallback, and the widths known in it.
 struct Face {
     Fonts& fonts;
     TTF_Font* font;
     int px;
-    int width(const std::string& s) const { return s.empty() ? 0 : fonts.lineWidth(font, px, s); }
+    std::unordered_map<std::string, int>& known;
+    int width(const std::string& s) const {
+        if (s.empty()) return 0;
+        auto [it, added] = known.try_emplace(s, 0);
+        if (added) it->second = fonts.lineWidth(font, px, s);
+        return it->second;
+    }
 };
 
 constexpr int kMaxRasterSide = 8192;
+constexpr size_t kMaxKnownWidths = 4096;  // per label; more are forgotten all at once
 
 bool isSpace(char32_t c) { return c == ' ' || c == '\t'; }
 
@@ -222,7 +229,7 @@ void Label::measure() {
         setContentSize(dims_);
         return;
     }
-    Face f{fonts, font, px};
+    Face f{fonts, font, px, widthsIn(font)};
     auto lines = wrap(f, text_, static_cast<int>(dims_.width));
     lines_ = text_.empty() ? 0 : static_cast<int>(lines.size());
     int w = 0;
@@ -230,6 +237,13 @@ void Label::measure() {
     float h = text_.empty() ? 0.f : static_cast<float>(TTF_FontLineSkip(font) * lines.size());
     textSize_ = {static_cast<float>(w), h};
     setContentSize(dims_.width > 0 || dims_.height > 0 ? dims_ : textSize_);
+}
+
+std::unordered_map<std::string, int>& Label::widthsIn(TTF_Font* font) {
+    size_t known = 0;
+    for (const auto& [f, widths] : widths_) known += widths.size();
+    if (known > kMaxKnownWidths) widths_.clear();
+    return widths_[font];
 }
 
 // Lays the text out at `scale` window pixels per node unit; bands are rendered as they are drawn.
@@ -242,7 +256,7 @@ void Label::layoutRaster(float scale) {
     Fonts& fonts = Engine::current().fonts();
     TTF_Font* font = fonts.font(font_, px);
     if (!font) return;
-    Face f{fonts, font, px};
+    Face f{fonts, font, px, widthsIn(font)};
     raster_.px = px;
     raster_.lines = wrap(f, text_, static_cast<int>(std::lround(dims_.width * scale)));
     raster_.skip = TTF_FontLineSkip(font);

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/node.h"
 #include "platform/render/texture.h"
+
+typedef struct _TTF_Font TTF_Font;
 
 namespace plat {
 
@@ -58,6 +62,9 @@ class Label : public Node {
     void layout();
     void measure();
     void layoutRaster(float scale);
+    // Widths already measured in a font: wrapping measures the same pieces of the text again
+    // whenever the text grows, the box changes or the label is drawn.
+    std::unordered_map<std::string, int>& widthsIn(TTF_Font* font);
     TexturePtr renderBand(Renderer& r, int band) const;
 
     std::string text_, font_;
@@ -70,6 +77,7 @@ class Label : public Node {
     int lines_ = 0;
     Size textSize_;
     Raster raster_;
+    std::map<TTF_Font*, std::unordered_map<std::string, int>> widths_;
 };
 
 }  // namespace plat
