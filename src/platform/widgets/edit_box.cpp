@@ -296,12 +296,14 @@ float EditBox::lastLineWidth(const std::string& shown, int lines) {
     size_t nl = shown.rfind('\n');
     std::string para = nl == std::string::npos ? shown : shown.substr(nl + 1);
     std::string before = nl == std::string::npos ? "" : shown.substr(0, nl + 1);
-    auto probe = Label::create(before + para, fontName_, fontSize_, textLabel_->dimensions());
+    if (!probe_ || probe_->font() != fontName_ || probe_->fontSize() != fontSize_)
+        probe_ = Label::create("", fontName_, fontSize_);
+    probe_->setDimensions(textLabel_->dimensions());
     auto cps = utf8::decode(para);
     auto linesWith = [&](size_t chars) {
-        probe->setString(before +
-                         utf8::encode(std::vector<char32_t>(cps.begin(), cps.begin() + chars)));
-        return probe->lineCount();
+        probe_->setString(before +
+                          utf8::encode(std::vector<char32_t>(cps.begin(), cps.begin() + chars)));
+        return probe_->lineCount();
     };
     // Smallest prefix of the paragraph that already reaches the last line.
     size_t lo = 0, hi = cps.size();

@@ -91,6 +91,9 @@ class EditBox : public Widget, public TextInputTarget {
     NineSlice background_;
     Label* textLabel_ = nullptr;
     Label* placeholderLabel_ = nullptr;
+    // Not shown: asked how many lines prefixes of the text take. Kept so that the widths it has
+    // measured serve the next keystroke.
+    std::shared_ptr<Label> probe_;
     Node* caret_ = nullptr;
     std::string text_, composition_, fontName_ = "Marker Felt";
     float fontSize_ = 20, placeholderSize_ = 20;
