@@ -26,6 +26,7 @@ void Clock::advance(double seconds) {
     std::unique_lock lk(m_);
     virtualNow_ += seconds;
     countDueSleepers();
+    if (dueSleepers_ == 0) return;  // sleepers not yet due stay asleep
     cv_.notify_all();
     cv_.wait_for(lk, std::chrono::milliseconds(200),
                  [&] { return dueSleepers_ == 0 || shutdown_; });
