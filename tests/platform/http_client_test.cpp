@@ -244,8 +244,9 @@ TEST(HttpClient, CompletionAfterItsSceneIsReleasedRunsHarmlessly) {
     layer.reset();
 
     ASSERT_TRUE(h.framesUntil([&] { return slow.received().size() == 2; }));
-    h.engine().director().replaceScene(plat::Scene::create(), plat::Transition::Fade, 1.0f);
-    h.wait(1.5);
+    // A short fade: frames keep to real time while the request is held.
+    h.engine().director().replaceScene(plat::Scene::create(), plat::Transition::Fade, 0.1f);
+    h.wait(0.2);
     ASSERT_TRUE(alive.expired()) << "the old scene was released";
     slow.release();
     EXPECT_TRUE(h.framesUntil([&] { return h.trace("http_done").size() == 2; }));
