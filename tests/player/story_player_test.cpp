@@ -423,36 +423,44 @@ TEST(StoryPlayerLayout, StoryLineStandsClearOfThePlayModeButtonAndTheTimeLabel) 
     }
 }
 
-// Rows of the window (from the top) that `node` puts pixels on: two screenshots, with and
-// without it. Rows the node draws but others cover do not count.
-std::pair<int, int> inkRows(SceneHarness& h, plat::Node& node) {
-    TempDir d;
-    std::vector<SDL_Surface*> shots;
-    for (bool visible : {true, false}) {
-        node.setVisible(visible);
-        h.frames(1);
-        std::string file = d / (visible ? "with.png" : "without.png");
-        if (!h.shot(file)) return {0, -1};
-        SDL_Surface* loaded = IMG_Load(file.c_str());
-        if (!loaded) return {0, -1};
-        shots.push_back(SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0));
-        SDL_FreeSurface(loaded);
+// Rows of the window (from the top) that nodes put pixels on: a screenshot of the scene against
+// one without the node, drawn at the same moment. Rows the node draws but others cover do not
+// count.
+class InkRows {
+  public:
+    explicit InkRows(SceneHarness& h) : h_(h), whole_(take("whole.png")) {}
+    ~InkRows() { SDL_FreeSurface(whole_); }
+    std::pair<int, int> of(plat::Node& node) {
+        node.setVisible(false);
+        SDL_Surface* without = take("without.png");
+        node.setVisible(true);
+        if (!whole_ || !without) return {0, -1};
+        int first = whole_->h, last = -1;
+        for (int y = 0; y < whole_->h; ++y) {
+            auto row = [&](SDL_Surface* s) {
+                return static_cast<const char*>(s->pixels) + static_cast<size_t>(y) * s->pitch;
+            };
+            if (std::memcmp(row(whole_), row(without), whole_->w * 4) != 0)
+                first = std::min(first, y), last = y;
+        }
+        SDL_FreeSurface(without);
+        return {first, last};
     }
-    node.setVisible(true);
-    int first = shots[0]->h, last = -1;
-    for (int y = 0; y < shots[0]->h; ++y) {
-        auto row = [&](SDL_Surface* s) {
-            return static_cast<const char*>(s->pixels) + static_cast<size_t>(y) * s->pitch;
-        };
-        if (std::memcmp(row(shots[0]), row(shots[1]), shots[0]->w * 4) != 0)
-            first = std::min(first, y), last = y;
-    }
-    for (SDL_Surface* s : shots) SDL_FreeSurface(s);
-    return {first, last};
-}
 
-// The explanation and the classical text that wrap to the most lines still stand clear of the
-// heading bars above and below them, as drawn, at either window size.
+  private:
+    SDL_Surface* take(const std::string& name) {
+        if (!h_.shot(dir_ / name)) return nullptr;
+        SDL_Surface* loaded = IMG_Load((dir_ / name).c_str());
+        if (!loaded) return nullptr;
+        SDL_Surface* pixels = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(loaded);
+        return pixels;
+    }
+    SceneHarness& h_;
+    TempDir dir_;
+    SDL_Surface* whole_;
+};
+
 TEST(StoryPlayerLayout, LongestPanelTextsStandClearOfTheHeadingBars) {
     SoundSwitch off(false);
     for (plat::Size size : {plat::Size{480, 800}, plat::Size{720, 1280}}) {
@@ -494,8 +502,9 @@ TEST(StoryPlayerLayout, LongestPanelTextsStandClearOfTheHeadingBars) {
                 return a->worldBoundingBox().midY() > b->worldBoundingBox().midY();
             });
             const int gap = static_cast<int>(size.height / 100);
-            auto ink = inkRows(h, *label);
-            auto barAbove = inkRows(h, *bars[above]), barBelow = inkRows(h, *bars[above + 1]);
+            InkRows rows(h);
+            auto ink = rows.of(*label);
+            auto barAbove = rows.of(*bars[above]), barBelow = rows.of(*bars[above + 1]);
             ASSERT_LE(ink.first, ink.second);
             EXPECT_GE(ink.first - barAbove.second, gap)
                 << "story " << longest << ", " << most << " lines: too close to the bar above";
