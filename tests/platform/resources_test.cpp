@@ -440,6 +440,30 @@ TEST(Fonts, AliasesPickTheFaceOfACollection) {
     EXPECT_EQ(fonts.resolve("Odd"), fonts.resolve("system")) << "no such file: the system font";
 }
 
+// A label drawn scaled wraps its text at the drawn size, whether or not it was measured at its
+// nominal size first (the measures of one size must not stand in for another's).
+TEST(Labels, AScaledLabelWrapsTheSameWhetherOrNotItWasMeasuredFirst) {
+    SceneHarness h;
+    const std::string text =
+        "为了更好地保护你，请告诉我们：你已经满14周岁了吗？还没满14周岁的小朋友";
+    TempDir d;
+    auto shoot = [&](bool measureFirst, const std::string& file) {
+        auto scene = Scene::create();
+        auto l = Label::create(text, "Arial", 38, {700, 0});
+        if (measureFirst) l->lineCount();
+        l->setAnchorPoint({0, 0});
+        l->setPosition(10, 300);
+        l->setScale(0.6f);
+        scene->addChild(l);
+        h.engine().director().replaceScene(scene);
+        h.frames(2);
+        EXPECT_TRUE(h.shot(d / file));
+        std::ifstream in(d / file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_EQ(shoot(true, "measured.png"), shoot(false, "drawn.png"));
+}
+
 TEST(Labels, AlignmentPlacesTheTextInTheBox) {
     SceneHarness h;
     auto layer = std::make_shared<Layer>();

@@ -229,7 +229,7 @@ void Label::measure() {
         setContentSize(dims_);
         return;
     }
-    Face f{fonts, font, px, widthsIn(font)};
+    Face f{fonts, font, px, widthsIn(font, px)};
     auto lines = wrap(f, text_, static_cast<int>(dims_.width));
     lines_ = text_.empty() ? 0 : static_cast<int>(lines.size());
     int w = 0;
@@ -239,11 +239,11 @@ void Label::measure() {
     setContentSize(dims_.width > 0 || dims_.height > 0 ? dims_ : textSize_);
 }
 
-std::unordered_map<std::string, int>& Label::widthsIn(TTF_Font* font) {
+std::unordered_map<std::string, int>& Label::widthsIn(TTF_Font* font, int px) {
     size_t known = 0;
     for (const auto& [f, widths] : widths_) known += widths.size();
     if (known > kMaxKnownWidths) widths_.clear();
-    return widths_[font];
+    return widths_[{font, px}];
 }
 
 // Lays the text out at `scale` window pixels per node unit; bands are rendered as they are drawn.
@@ -256,7 +256,7 @@ void Label::layoutRaster(float scale) {
     Fonts& fonts = Engine::current().fonts();
     TTF_Font* font = fonts.font(font_, px);
     if (!font) return;
-    Face f{fonts, font, px, widthsIn(font)};
+    Face f{fonts, font, px, widthsIn(font, px)};
     raster_.px = px;
     raster_.lines = wrap(f, text_, static_cast<int>(std::lround(dims_.width * scale)));
     raster_.skip = TTF_FontLineSkip(font);

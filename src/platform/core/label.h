@@ -62,9 +62,10 @@ class Label : public Node {
     void layout();
     void measure();
     void layoutRaster(float scale);
-    // Widths already measured in a font: wrapping measures the same pieces of the text again
-    // whenever the text grows, the box changes or the label is drawn.
-    std::unordered_map<std::string, int>& widthsIn(TTF_Font* font);
+    // Widths already measured in a font at a pixel size (one font serves every size): wrapping
+    // measures the same pieces of the text again whenever the text grows, the box changes or the
+    // label is drawn.
+    std::unordered_map<std::string, int>& widthsIn(TTF_Font* font, int px);
     TexturePtr renderBand(Renderer& r, int band) const;
 
     std::string text_, font_;
@@ -77,7 +78,7 @@ class Label : public Node {
     int lines_ = 0;
     Size textSize_;
     Raster raster_;
-    std::map<TTF_Font*, std::unordered_map<std::string, int>> widths_;
+    std::map<std::pair<TTF_Font*, int>, std::unordered_map<std::string, int>> widths_;
 };
 
 }  // namespace plat
