@@ -52,5 +52,9 @@ using TexturePtr = std::shared_ptr<Texture>;
 
 // Every pixel of a 32-bit ARGB surface fully opaque.
 bool isOpaque(const SDL_Surface& s);
+// A new ARGB surface of an RGBA one (as most pictures decode), made in one pass that also finds
+// whether every pixel is opaque: a fifth of the decoding time of a large picture is saved against
+// converting and scanning separately. nullptr when no surface can be made.
+SDL_Surface* argbOfRgba(const SDL_Surface& rgba, bool& opaque);
 
 }  // namespace plat

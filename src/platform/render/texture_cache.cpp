@@ -35,35 +35,14 @@ struct Waiter {
 TextureCache::Decoded TextureCache::decode(const std::string& path) {
     SDL_Surface* raw = IMG_Load(path.c_str());
     if (!raw) return {};
-    Decoded d = raw->format->format == SDL_PIXELFORMAT_ABGR8888 ? fromRgba(*raw) : Decoded{};
+    Decoded d;
+    if (raw->format->format == SDL_PIXELFORMAT_ABGR8888) d.surface = argbOfRgba(*raw, d.opaque);
     if (!d.surface) {
         d.surface = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
         d.opaque = d.surface && isOpaque(*d.surface);
     }
     SDL_FreeSurface(raw);
     return d;
-}
-
-// RGBA bytes, as most pictures decode, to ARGB in one pass that also finds whether every pixel is
-// opaque: a fifth of the decoding time of a large picture is saved against converting and
-// scanning separately.
-TextureCache::Decoded TextureCache::fromRgba(const SDL_Surface& rgba) {
-    SDL_Surface* out =
-        SDL_CreateRGBSurfaceWithFormat(0, rgba.w, rgba.h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!out) return {};
-    uint32_t all = 0xFFFFFFFF;
-    for (int y = 0; y < rgba.h; ++y) {
-        const auto* in = reinterpret_cast<const uint32_t*>(
-            static_cast<const uint8_t*>(rgba.pixels) + static_cast<size_t>(y) * rgba.pitch);
-        auto* to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) +
-                                               static_cast<size_t>(y) * out->pitch);
-        for (int x = 0; x < rgba.w; ++x) {
-            uint32_t p = in[x];
-            to[x] = (p & 0xFF00FF00) | ((p & 0xFF) << 16) | ((p >> 16) & 0xFF);
-            all &= p;
-        }
-    }
-    return {out, (all >> 24) == 0xFF};
 }
 
 // Worker threads decode files into `decoded`, where the UI thread takes them: when the answer

@@ -59,7 +59,6 @@ class TextureCache {
         bool opaque = false;
     };
     static Decoded decode(const std::string& path);
-    static Decoded fromRgba(const SDL_Surface& rgba);
     uintmax_t decodingCost(const std::string& file, const std::string& path) const;
     TexturePtr keep(const std::string& file, Decoded d);  // takes the surface
     void finishAsync(const std::string& key);
