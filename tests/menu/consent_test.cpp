@@ -265,7 +265,7 @@ TEST_F(ConsentTest, EveryConsentDecisionReachesTheJavaPart) {
     };
     for (const Case& c : cases) {
         reinstall();
-        start(c.stored);
+        start(c.stored, true);
         for (Spot s : c.taps) tap(s);
         awaitSwitch();
         EXPECT_EQ(javaFlags(), c.flags) << c.name;

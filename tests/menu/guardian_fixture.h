@@ -72,7 +72,10 @@ class GuardianTest : public ::testing::Test {
 
     // Starts the app (a new process as far as the app can tell) on the test's data folder, after
     // `stored` has written what earlier runs left in the settings store.
-    void start(const std::function<void(plat::Settings&)>& stored = {}) {
+    // The trace is cleared once the menu runs, unless `keepStartTrace` (what the start itself did,
+    // such as a call to the Java part, which may end before the menu's first frame or after it).
+    void start(const std::function<void(plat::Settings&)>& stored = {},
+               bool keepStartTrace = false) {
         h_.reset();
         resetShellState();
         HarnessOptions options;
@@ -83,7 +86,7 @@ class GuardianTest : public ::testing::Test {
         h_ = std::make_unique<SceneHarness>(options);
         if (stored) stored(h_->settings());
         ASSERT_TRUE(startApp(*h_, false));
-        h_->clearTrace();
+        if (!keepStartTrace) h_->clearTrace();
     }
     // A new installation: an empty data folder.
     void reinstall() {
