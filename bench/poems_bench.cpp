@@ -291,7 +291,7 @@ void Sqlite3Cli(benchmark::State& state, const std::string& verse) {
 // Heap held by a search scene on the indexed library once it is built, the most its creation used
 // above what was in use before, and the most SQLite used meanwhile (its connection, page cache
 // and statements, gone when the database is closed).
-void SearchSceneMemory(benchmark::State& state, const std::string& verse) {
+void SearchSceneMemory(benchmark::State& state, [[maybe_unused]] const std::string& verse) {
     if (!ready(state)) return;
 #ifdef PLIMO_COUNTS_HEAP
     useDatabase(corpusPath());
