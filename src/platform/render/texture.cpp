@@ -25,6 +25,8 @@ Texture::~Texture() {
     if (pixels_) SDL_FreeSurface(pixels_);
 }
 
+uint32_t pixelFormatOf(const SDL_Surface& s) { return s.format->format; }
+
 bool isOpaque(const SDL_Surface& s) {
     for (int y = 0; y < s.h; ++y) {
         auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s.pixels) +

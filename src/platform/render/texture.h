@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,6 +51,9 @@ class Texture {
 
 using TexturePtr = std::shared_ptr<Texture>;
 
+// The surface's pixel format. (SDL shares one format record between surfaces of a format, made
+// under a lock of its own.)
+uint32_t pixelFormatOf(const SDL_Surface& s);
 // Every pixel of a 32-bit ARGB surface fully opaque.
 bool isOpaque(const SDL_Surface& s);
 // A new ARGB surface of an RGBA one (as most pictures decode), made in one pass that also finds

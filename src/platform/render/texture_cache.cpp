@@ -36,7 +36,7 @@ TextureCache::Decoded TextureCache::decode(const std::string& path) {
     SDL_Surface* raw = IMG_Load(path.c_str());
     if (!raw) return {};
     Decoded d;
-    if (raw->format->format == SDL_PIXELFORMAT_ABGR8888) d.surface = argbOfRgba(*raw, d.opaque);
+    if (pixelFormatOf(*raw) == SDL_PIXELFORMAT_ABGR8888) d.surface = argbOfRgba(*raw, d.opaque);
     if (!d.surface) {
         d.surface = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
         d.opaque = d.surface && isOpaque(*d.surface);
