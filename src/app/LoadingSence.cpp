@@ -207,6 +207,6 @@ bool LoadingSence::isFileExistInWritablePath(const plat::Files& files, const std
 }
 
 bool LoadingSence::copyFileToWritablePath(const plat::Files& files, const std::string& name) {
-    auto data = files.readAsset(name);
-    return data && files.writeFile(files.writablePath() + name, *data);
+    const std::string asset = files.fullPathForFilename(name);
+    return !asset.empty() && files.copyFile(asset, files.writablePath() + name);
 }

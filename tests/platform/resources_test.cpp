@@ -557,6 +557,22 @@ TEST(Files, WritesAreWholeAndAssetsResolveThroughSearchPaths) {
     EXPECT_FALSE(f.writeFile(w / "no/such/dir/z", "x"));
 }
 
+// A copy holds exactly the bytes of its source, however many pieces it takes; a missing source
+// or an unwritable folder copies nothing.
+TEST(Files, CopiesAreExactAndWhole) {
+    TempDir d;
+    std::string bytes;
+    for (int i = 0; i < (5 << 19); ++i) bytes += static_cast<char>((i * 7919) >> 3);
+    Files f;
+    ASSERT_TRUE(f.writeFile(d / "source.db", bytes));
+    ASSERT_TRUE(f.copyFile(d / "source.db", d / "copy.db"));
+    EXPECT_EQ(*f.readFile(d / "copy.db"), bytes);
+    EXPECT_FALSE(f.copyFile(d / "missing.db", d / "none.db"));
+    EXPECT_FALSE(std::filesystem::exists(d / "none.db"));
+    EXPECT_FALSE(f.copyFile(d / "source.db", d / "no/such/dir/copy.db"));
+    EXPECT_FALSE(std::filesystem::exists(d / "copy.db.part"));
+}
+
 // A write that cannot reach the disk leaves the file as it was and nothing beside it.
 TEST(Files, AWriteThatDoesNotFitKeepsTheOldFile) {
     plimo::test::SmallFileSystem fs(64 << 10);

@@ -3,12 +3,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <system_error>
+#include <vector>
 
 namespace plat {
 
@@ -16,9 +17,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool writeAll(int fd, const std::string& data) {
-    for (size_t done = 0; done < data.size();) {
-        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+bool writeAll(int fd, const char* data, size_t size) {
+    for (size_t done = 0; done < size;) {
+        ssize_t n = ::write(fd, data + done, size - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         done += static_cast<size_t>(n);
@@ -26,11 +27,16 @@ bool writeAll(int fd, const std::string& data) {
     return true;
 }
 
-bool writeAndSync(const std::string& path, const std::string& data) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
-    return ::close(fd) == 0 && ok;
+// The rest of `in`, written to `out` a piece at a time: a file of any size costs one buffer.
+bool copyAll(int in, int out) {
+    std::vector<char> buffer(1 << 20);
+    for (;;) {
+        ssize_t n = ::read(in, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) return true;
+        if (!writeAll(out, buffer.data(), static_cast<size_t>(n))) return false;
+    }
 }
 
 void syncFolderOf(const std::string& path) {
@@ -72,12 +78,13 @@ bool Files::isFileExist(const std::string& fullPath) const {
 
 std::optional<std::string> Files::readFile(const std::string& fullPath) const {
     if (!isFileExist(fullPath)) return std::nullopt;
-    std::ifstream in(fullPath, std::ios::binary);
+    std::ifstream in(fullPath, std::ios::binary | std::ios::ate);
     if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return std::move(ss).str();
+    std::string data(static_cast<size_t>(std::max<std::streamoff>(0, in.tellg())), '\0');
+    in.seekg(0);
+    in.read(data.data(), static_cast<std::streamsize>(data.size()));
+    if (in.gcount() != static_cast<std::streamsize>(data.size())) return std::nullopt;
+    return data;
 }
 
 std::optional<std::string> Files::readAsset(const std::string& file) const {
@@ -85,11 +92,25 @@ std::optional<std::string> Files::readAsset(const std::string& file) const {
 }
 
 bool Files::writeFile(const std::string& fullPath, const std::string& data) const {
-    // One fixed temporary name, so a write cut short by a killed process is overwritten by the
-    // next one instead of being left behind. The data is on disk before it takes the file's
-    // name, and the folder is synced after the rename so that the name is too.
+    return replace(fullPath, [&](int fd) { return writeAll(fd, data.data(), data.size()); });
+}
+
+bool Files::copyFile(const std::string& from, const std::string& toFullPath) const {
+    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return false;
+    bool ok = replace(toFullPath, [in](int out) { return copyAll(in, out); });
+    ::close(in);
+    return ok;
+}
+
+// One fixed temporary name, so a write cut short by a killed process is overwritten by the next
+// one instead of being left behind. The data is on disk before it takes the file's name, and the
+// folder is synced after the rename so that the name is too.
+bool Files::replace(const std::string& fullPath, const std::function<bool(int fd)>& write) const {
     std::string tmp = fullPath + ".part";
-    bool ok = writeAndSync(tmp, data);
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    bool ok = fd >= 0 && write(fd) && ::fsync(fd) == 0;
+    if (fd >= 0) ok = ::close(fd) == 0 && ok;
     std::error_code ec;
     if (ok) fs::rename(tmp, fullPath, ec);
     if (!ok || ec) {

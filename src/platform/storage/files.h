@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,8 +26,12 @@ class Files {
     // Whole-file write: into "<target>.part" beside the target, then renamed over it, so a
     // reader never sees half a file. Returns whether the file now holds `data`.
     bool writeFile(const std::string& fullPath, const std::string& data) const;
+    // The same with the bytes of the file `from`, read and written a piece at a time, so that a
+    // large file (a full poem library) never sits whole in memory.
+    bool copyFile(const std::string& from, const std::string& toFullPath) const;
 
   private:
+    bool replace(const std::string& fullPath, const std::function<bool(int fd)>& write) const;
     std::vector<std::string> search_;
     std::string writable_;
 };
