@@ -15,9 +15,8 @@
 namespace {
 
 constexpr char kFont[] = "Arial";
-constexpr plat::Color3B kBlack = plat::Color3B::black();
-constexpr plat::Color3B kLinkBlue{0, 0, 255};
-constexpr char kChildrenPrivacyPage[] = "/html/yszc/etyszc_plimo.html";
+using dialog::kLink;
+using dialog::kText;
 
 constexpr int kConfirmZ = 5;
 constexpr int kVerifyZ = 6, kCodeDigitZ = 7, kMarkZ = 8;
@@ -51,10 +50,10 @@ void Age14Dialog::build(plat::Node& menu, plat::Size win, Choices choices) {
     choices_ = std::move(choices);
     auto& e = elements_;
     e.placeOn(menu, win, kConfirmZ);
-    e.picture("yszc_blackbg.png", 50, 50, 1);
-    e.picture("yszc_bg.png", 50, 40, 0.85f, 0.3f);
-    e.label("confirm_age14_title", 60, 50, 52, kBlack);
-    e.label("confirm_age14_content", 38, 50, 40, kBlack, {800, 200});
+    addDimmer();
+    addPanel(50, 40, 0.85f, 0.3f);
+    e.label("confirm_age14_title", 60, 50, 52, kText);
+    e.label("confirm_age14_content", 38, 50, 40, kText, {800, 200});
     auto handler = [this](plat::Widget* s, plat::TouchEventType t) { onAge14ButtonClicked(s, t); };
     addTitledButton(e, "confirm_age14_btn_less", 30, 30, 0, handler);
     addTitledButton(e, "confirm_age14_btn_more", 70, 30, 1, handler);
@@ -73,18 +72,18 @@ void ParentConfirmDialog::build(plat::Node& menu, plat::Size win, Choices choice
     choices_ = std::move(choices);
     auto& e = elements_;
     e.placeOn(menu, win, kConfirmZ);
-    e.picture("yszc_blackbg.png", 50, 50, 1);
-    e.picture("yszc_bg.png", 50, 40, 0.85f, 0.35f);
-    e.label("confirm_parent_title", 60, 50, 54, kBlack);
-    e.label("confirm_parent_content", 38, 50, 42, kBlack, {800, 200});
-    e.label("confirm_parent_diancichakan", 38, 25, 39, kBlack);
-    auto* link = e.label("confirm_parent_etyszc", 38, 49, 39, kLinkBlue);
+    addDimmer();
+    addPanel(50, 40, 0.85f, 0.35f);
+    e.label("confirm_parent_title", 60, 50, 54, kText);
+    e.label("confirm_parent_content", 38, 50, 42, kText, {800, 200});
+    e.label("confirm_parent_diancichakan", 38, 25, 39, kText);
+    auto* link = e.label("confirm_parent_etyszc", 38, 49, 39, kLink);
     auto handler = [this](plat::Widget* s, plat::TouchEventType t) { onParentButtonClicked(s, t); };
     addTitledButton(e, "confirm_parent_btn_exit", 30, 28, 0, handler);
     addTitledButton(e, "confirm_parent_btn_yes", 70, 28, 1, handler);
 
     auto open = choices_.openPage;
-    targets_ = {{link, sound::Click::IfSoundOn, [open] { open(kChildrenPrivacyPage); }}};
+    targets_ = {{link, sound::Click::IfSoundOn, [open] { open(dialog::kChildrenPrivacyPage); }}};
 }
 
 void ParentConfirmDialog::onParentButtonClicked(plat::Widget* sender, plat::TouchEventType type) {
@@ -102,7 +101,7 @@ void ParentConfirmDialog::onParentButtonClicked(plat::Widget* sender, plat::Touc
 
 void LoadingOverlay::build(plat::Node& menu, plat::Size win) {
     elements_.placeOn(menu, win, kVerifyZ);
-    elements_.picture("yszc_blackbg.png", 50, 50, 1);
+    addDimmer();
     spinner_ = elements_.picture("validate_loading1.png", 50, 40, 0.85f);
 }
 
@@ -130,17 +129,17 @@ void ParentVerifyDialog::build(plat::Node& menu, plat::Size win, Choices choices
     choices_ = std::move(choices);
     auto& e = elements_;
     e.placeOn(menu, win, kVerifyZ);
-    e.picture("yszc_blackbg.png", 50, 50, 1);
-    e.picture("yszc_bg.png", 50, 50, 0.85f);
+    addDimmer();
+    addPanel(50, 50, 0.85f, 0.85f);
     // The first tip's box reaches the panel's top edge: its text sits in the box's middle.
-    e.label("parent_verify_tip1", 40, 50, 86, kBlack, {800, 200}, plat::VAlign::Center);
+    e.label("parent_verify_tip1", 40, 50, 86, kText, {800, 200}, plat::VAlign::Center);
     plat::fit::uniformScale(*e.picture("validate_code_oss.png", 50, 70, 1), win, 0.45f);
-    e.label("parent_verify_tip2", 40, 50, 48, kBlack, {800, 200});
+    e.label("parent_verify_tip2", 40, 50, 48, kText, {800, 200});
     for (float x : kCodeBoxX) e.picture("validate_box.png", x, 42, 0.18f);
     for (int i = 0; i < kPlaces; ++i) {
         auto* digit = codeDigits_[i] = e.add(plat::Label::create("", kFont, 50));
         plat::fit::place(*digit, win, kCodeBoxX[i], 42, 0.5f);
-        digit->setTextColor(kBlack);
+        digit->setTextColor(kText);
         digit->setTag(kCodeDigitFirstTag + i);
         digit->setLocalZOrder(kCodeDigitZ);
     }
@@ -154,10 +153,7 @@ void ParentVerifyDialog::build(plat::Node& menu, plat::Size win, Choices choices
 
     using sound::Click;
     targets_.push_back({clear, Click::IfSoundOn, [this] { clearInput(); }});
-    targets_.push_back({cancel, Click::IfSoundOn, [this] {
-                            hide();
-                            choices_.cancelled();
-                        }});
+    targets_.push_back({cancel, Click::IfSoundOn, hidingThen(choices_.cancelled)});
 }
 
 // Keys 0 to 4 in the upper row, 5 to 9 below; they come first in the dialog's targets.
