@@ -7,49 +7,35 @@
 namespace plat {
 
 std::shared_ptr<Sprite> Sprite::create(const std::string& file) {
-    TextureCache& cache = textures();
-    if (cache.getTextureForKey(file) || cache.statedSize(file).width <= 0) {
-        auto s = createWithTexture(cache.addImage(file));
-        s->keepStatedSizeIfMissing(file);
-        return s;
-    }
-    auto s = createDeferred(file);
-    s->decodeAhead();
-    return s;
+    return createAs(file, Picture::When::Ahead);
 }
 
 std::shared_ptr<Sprite> Sprite::createFromCache(const std::string& file) {
-    auto s = createWithTexture(textures().getTextureForKey(file));
-    s->keepStatedSizeIfMissing(file);
-    return s;
+    return createAs(file, Picture::When::CacheOnly);
 }
 
 std::shared_ptr<Sprite> Sprite::createDeferred(const std::string& file) {
-    auto s = createWithTexture(textures().getTextureForKey(file));
-    if (s->isEmpty()) s->deferred_ = file;
-    s->keepStatedSizeIfMissing(file);
+    return createAs(file, Picture::When::WhenNeeded);
+}
+
+std::shared_ptr<Sprite> Sprite::createAs(const std::string& file, Picture::When when) {
+    auto s = create();
+    s->setPicture(file, when);
     return s;
 }
 
 void Sprite::load() {
-    if (deferred_.empty()) return;
-    std::string file = std::move(deferred_);
-    setTexture(file);
+    if (!picture_.waiting()) return;
+    picture_.take();
+    setContentSize(picture_.size());
 }
 
-void Sprite::decodeAhead() {
-    if (deferred_.empty() || decoding_) return;
-    textures().prefetch(deferred_);
-    decoding_ = true;
-}
+void Sprite::decodeAhead() { picture_.decodeAhead(); }
 
 // The texture asked for through a const sprite still counts as that sprite's picture.
-void Sprite::takeDecoded() const {
-    if (decoding_) const_cast<Sprite*>(this)->load();
-}
-
-void Sprite::keepStatedSizeIfMissing(const std::string& file) {
-    if (!texture_) setContentSize(textures().statedSize(file));
+const TexturePtr& Sprite::texture() const {
+    if (picture_.decodingAhead()) const_cast<Sprite*>(this)->load();
+    return picture_.texture();
 }
 
 std::shared_ptr<Sprite> Sprite::createWithTexture(TexturePtr tex) {
@@ -58,25 +44,25 @@ std::shared_ptr<Sprite> Sprite::createWithTexture(TexturePtr tex) {
 
 Sprite::Sprite(TexturePtr tex) { setTexture(std::move(tex)); }
 
+// A picture set now replaces one still to be decoded.
 void Sprite::setTexture(TexturePtr tex) {
-    deferred_.clear();  // a picture set now replaces one still to be decoded
-    decoding_ = false;
-    texture_ = std::move(tex);
-    setContentSize(texture_ ? Size(static_cast<float>(texture_->width()),
-                                   static_cast<float>(texture_->height()))
-                            : Size());
+    picture_.set(std::move(tex));
+    setContentSize(picture_.size());
 }
 
-void Sprite::setTexture(const std::string& file) {
-    setTexture(textures().addImage(file));
-    keepStatedSizeIfMissing(file);
+void Sprite::setTexture(const std::string& file) { setPicture(file, Picture::When::Now); }
+
+void Sprite::setPicture(const std::string& file, Picture::When when) {
+    picture_.set(file, when);
+    setContentSize(picture_.size());
 }
 
 void Sprite::draw(Renderer& r, const Affine& world, float opacity) {
     load();
-    if (!texture_) return;
+    const TexturePtr& tex = picture_.texture();
+    if (!tex) return;
     Color3B c = color();
-    r.drawTexture(*texture_, world, {c.r, c.g, c.b, static_cast<uint8_t>(255 * opacity)});
+    r.drawTexture(*tex, world, {c.r, c.g, c.b, static_cast<uint8_t>(255 * opacity)});
 }
 
 }  // namespace plat

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/core/node.h"
+#include "platform/render/picture.h"
 #include "platform/render/texture.h"
 
 namespace plat {
@@ -33,22 +34,16 @@ class Sprite : public Node {
     // Changes the picture; the content size follows the new picture.
     void setTexture(TexturePtr tex);
     void setTexture(const std::string& file);
-    const TexturePtr& texture() const {
-        takeDecoded();
-        return texture_;
-    }
+    // A picture decoding ahead is taken when asked for; one decoded only when needed is not.
+    const TexturePtr& texture() const;
     bool isEmpty() const { return !texture(); }
 
     void draw(Renderer& r, const Affine& world, float opacity) override;
 
   private:
-    // A sprite whose picture is missing keeps the size the picture is stated to have.
-    void keepStatedSizeIfMissing(const std::string& file);
-    // Takes a picture being decoded since creation (the cache waits for it if need be).
-    void takeDecoded() const;
-    TexturePtr texture_;
-    std::string deferred_;   // the picture still to be taken, if any
-    bool decoding_ = false;  // ... and it is decoded already, not only when needed
+    static std::shared_ptr<Sprite> createAs(const std::string& file, Picture::When when);
+    void setPicture(const std::string& file, Picture::When when);
+    Picture picture_;
 };
 
 }  // namespace plat

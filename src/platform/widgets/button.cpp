@@ -20,7 +20,7 @@ std::shared_ptr<Button> Button::create(const std::string& normal, const std::str
 
 std::shared_ptr<Button> Button::createDeferred(const std::string& normal) {
     auto b = std::make_shared<Button>();
-    b->ahead_ = false;
+    b->when_ = Picture::When::WhenNeeded;
     b->loadTextureNormal(normal);
     return b;
 }
@@ -33,24 +33,24 @@ Button::Button() { setTouchEnabled(true); }
 
 void Button::loadTextures(const std::string& normal, const std::string& pressed,
                           const std::string& disabled) {
-    pictures_[kNormal].setPicture(normal, ahead_);
-    pictures_[kPressed].setPicture(pressed, ahead_);
-    pictures_[kDisabled].setPicture(disabled, ahead_);
+    pictures_[kNormal].setPicture(normal, when_);
+    pictures_[kPressed].setPicture(pressed, when_);
+    pictures_[kDisabled].setPicture(disabled, when_);
     adoptPictureSize();
 }
 
 void Button::loadTextureNormal(const std::string& file) {
-    pictures_[kNormal].setPicture(file, ahead_);
+    pictures_[kNormal].setPicture(file, when_);
     adoptPictureSize();
 }
 
 void Button::loadTexturePressed(const std::string& file) {
-    pictures_[kPressed].setPicture(file, ahead_);
+    pictures_[kPressed].setPicture(file, when_);
     adoptPictureSize();
 }
 
 void Button::loadTextureDisabled(const std::string& file) {
-    pictures_[kDisabled].setPicture(file, ahead_);
+    pictures_[kDisabled].setPicture(file, when_);
     adoptPictureSize();
 }
 

@@ -69,7 +69,7 @@ class Button : public Widget {
 
     NineSlice pictures_[3];
     bool scale9_ = false, sizeSetByUser_ = false, highlighted_ = false;
-    bool ahead_ = true;  // pictures start decoding when set, not when first drawn
+    Picture::When when_ = Picture::When::Ahead;  // of the pictures set from files
     Label* title_ = nullptr;
     TouchEventHandler handler_;
 };

@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/engine.h"
 #include "platform/render/renderer.h"
-#include "platform/render/texture_cache.h"
 
 namespace plat {
 
@@ -26,34 +24,7 @@ Spans split(float length, float startBorder, float endBorder) {
 }
 }  // namespace
 
-void NineSlice::setPicture(const std::string& file, bool ahead) {
-    setTexture(nullptr);
-    if (file.empty()) return;
-    TextureCache& cache = textures();
-    stated_ = cache.statedSize(file);
-    if (cache.getTextureForKey(file) || stated_.width <= 0) {
-        tex_ = cache.addImage(file);
-        return;
-    }
-    file_ = file;
-    if (ahead) decodeAhead();
-}
-
-void NineSlice::decodeAhead() const {
-    if (!file_.empty()) textures().prefetch(file_);
-}
-
-void NineSlice::take() const {
-    if (file_.empty()) return;
-    tex_ = textures().addImage(file_);
-    file_.clear();
-}
-
-Size NineSlice::naturalSize() const {
-    if (!file_.empty()) return stated_;
-    if (!tex_) return {};
-    return {static_cast<float>(tex_->width()), static_cast<float>(tex_->height())};
-}
+Size NineSlice::naturalSize() const { return picture_.size(); }
 
 // Whole texture pixels, so that every column and row of the picture lands in exactly one piece.
 Rect NineSlice::effectiveCaps() const {
@@ -71,11 +42,11 @@ Rect NineSlice::effectiveCaps() const {
 
 void NineSlice::draw(Renderer& r, const Rect& dst, const Affine& world, Color4B tint,
                      bool stretch) const {
-    take();
-    if (!tex_ || dst.size.width <= 0 || dst.size.height <= 0) return;
+    const TexturePtr& tex = picture_.take();
+    if (!tex || dst.size.width <= 0 || dst.size.height <= 0) return;
     Size n = naturalSize();
     if (!stretch) {
-        r.drawTexture(*tex_, {0, 0, n.width, n.height}, dst, world, tint);
+        r.drawTexture(*tex, {0, 0, n.width, n.height}, dst, world, tint);
         return;
     }
     Rect c = effectiveCaps();
@@ -93,7 +64,7 @@ void NineSlice::draw(Renderer& r, const Rect& dst, const Affine& world, Color4B 
             Rect to{dstX[col], dstY[row + 1], dstX[col + 1] - dstX[col], dstY[row] - dstY[row + 1]};
             if (src.size.width <= 0 || src.size.height <= 0) continue;
             if (to.size.width <= 0 || to.size.height <= 0) continue;
-            r.drawTexture(*tex_, src, to, world, tint);
+            r.drawTexture(*tex, src, to, world, tint);
         }
     }
 }

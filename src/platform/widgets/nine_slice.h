@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/core/geometry.h"
-#include "platform/render/texture.h"
+#include "platform/render/picture.h"
 
 namespace plat {
 
@@ -18,23 +18,14 @@ class NineSlice {
   public:
     NineSlice() = default;
     explicit NineSlice(TexturePtr tex, Rect capInsets = {})
-        : tex_(std::move(tex)), caps_(capInsets) {}
+        : picture_(std::move(tex)), caps_(capInsets) {}
 
-    void setTexture(TexturePtr tex) {
-        tex_ = std::move(tex);
-        file_.clear();
-    }
-    // The picture of a file, through the texture cache. One of stated size that is not cached yet
-    // is taken when first drawn or asked for, having the stated size till then; `ahead` starts
-    // decoding it on the cache's workers now, else it is decoded only when needed (for what is
-    // hidden). Others load at once.
-    void setPicture(const std::string& file, bool ahead);
-    // Starts decoding a picture still to be taken.
-    void decodeAhead() const;
-    const TexturePtr& texture() const {
-        take();
-        return tex_;
-    }
+    void setTexture(TexturePtr tex) { picture_.set(std::move(tex)); }
+    // The picture of a file, decoded ahead or when needed (see Picture); a waiting one is taken
+    // when first drawn or asked for.
+    void setPicture(const std::string& file, Picture::When when) { picture_.set(file, when); }
+    void decodeAhead() const { picture_.decodeAhead(); }
+    const TexturePtr& texture() const { return picture_.take(); }
     void setCapInsets(Rect caps) { caps_ = caps; }
     // The centre cell actually used (defaults applied, rounded to whole pixels, clamped to the
     // picture).
@@ -46,12 +37,8 @@ class NineSlice {
               bool stretch = true) const;
 
   private:
-    void take() const;
-    // The picture (or the file still to be taken, and its stated size) is a cache of what the
-    // file holds, taken the first time it is needed, also through a const slice.
-    mutable TexturePtr tex_;
-    mutable std::string file_;
-    Size stated_;
+    // Taken the first time it is needed, also through a const slice.
+    mutable Picture picture_;
     Rect caps_;
 };
 
