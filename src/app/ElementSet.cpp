@@ -17,7 +17,7 @@ void ElementSet::placeOn(plat::Node& layer, plat::Size win, int z) {
 
 plat::Sprite* ElementSet::picture(const std::string& file, float px, float py, float kx, float ky) {
     auto* s = add(plat::Sprite::createDeferred(file));
-    deferred_.push_back(s);
+    decodeAhead_.push_back([s] { s->decodeAhead(); });
     s->setPosition(plat::fit::pos(win_, px, py));
     plat::fit::scale(*s, win_, kx, ky);
     return s;
@@ -25,7 +25,7 @@ plat::Sprite* ElementSet::picture(const std::string& file, float px, float py, f
 
 plat::Button* ElementSet::button(const std::string& file) {
     auto* b = add(plat::Button::createDeferred(file));
-    deferredButtons_.push_back(b);
+    decodeAhead_.push_back([b] { b->decodeAhead(); });
     return b;
 }
 
@@ -47,10 +47,8 @@ void ElementSet::adopt(std::shared_ptr<plat::Node> node) {
 // The pictures decode side by side on the texture cache's workers and are taken by the frame that
 // first draws them.
 void ElementSet::show() {
-    for (auto* s : deferred_) s->decodeAhead();
-    for (auto* b : deferredButtons_) b->decodeAhead();
-    deferred_.clear();
-    deferredButtons_.clear();
+    for (auto& decode : decodeAhead_) decode();
+    decodeAhead_.clear();
     for (auto* e : elements_) e->setVisible(true);
     shown_ = true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,8 +62,7 @@ class ElementSet {
     plat::Size win_;
     int z_ = 0;
     std::vector<plat::Node*> elements_;
-    std::vector<plat::Sprite*> deferred_;
-    std::vector<plat::Button*> deferredButtons_;
+    std::vector<std::function<void()>> decodeAhead_;  // of the pictures, when first shown
 };
 
 }  // namespace app
