@@ -21,14 +21,16 @@ double Clock::now() const {
 }
 
 // Waits until every sleeper that is now due has woken, so that what a worker does right after
-// its sleep lands in the frame at which the sleep ended rather than at a random later one.
+// its sleep lands in the frame at which the sleep ended rather than at a random later one. The
+// bound only guards against a sleeper that never runs: on a loaded machine a woken thread may
+// wait for a CPU for a good part of a second.
 void Clock::advance(double seconds) {
     std::unique_lock lk(m_);
     virtualNow_ += seconds;
     countDueSleepers();
     if (dueSleepers_ == 0) return;  // sleepers not yet due stay asleep
     cv_.notify_all();
-    cv_.wait_for(lk, std::chrono::milliseconds(200),
+    cv_.wait_for(lk, std::chrono::seconds(2),
                  [&] { return dueSleepers_ == 0 || shutdown_; });
 }
 
