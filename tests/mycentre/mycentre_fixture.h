@@ -1,9 +1,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <map>
 #include <memory>
@@ -20,6 +17,7 @@
 #include "platform/widgets/edit_box.h"
 #include "service/service_process.h"
 #include "support/app_fixtures.h"
+#include "support/https_server.h"
 #include "support/scene_harness.h"
 
 namespace plimo::test {
@@ -76,19 +74,6 @@ inline std::vector<Arrived> arrivedAt(const std::string& dataDir) {
         out.push_back(std::move(a));
     }
     return out;
-}
-
-// A port of 127.0.0.1 on which nothing listens (until a service is started on it).
-inline int unusedPort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(fd);
-    return ntohs(a.sin_port);
 }
 
 // Harness options whose HTTPS trusts the local service's certificate authority.

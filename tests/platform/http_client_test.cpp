@@ -1,9 +1,6 @@
 // The HTTP client against local HTTPS servers: what arrives, what comes back on the UI thread,
 // and how certificates, dead ends, slow servers, huge answers and released scenes are handled.
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <memory>
 #include <thread>
@@ -20,6 +17,7 @@ using plat::HttpResponse;
 using plimo::test::HarnessOptions;
 using plimo::test::HttpsServer;
 using plimo::test::SceneHarness;
+using plimo::test::unusedPort;
 
 namespace {
 
@@ -55,19 +53,6 @@ HttpResponse await(SceneHarness& h, const std::shared_ptr<Outcome>& o) {
     h.frames(3);
     EXPECT_EQ(o->calls, 1);
     return o->response;
-}
-
-// A port of 127.0.0.1 on which nothing listens.
-int closedPort() {
-    int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t n = sizeof a;
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
-    ::close(s);
-    return ntohs(a.sin_port);
 }
 
 HarnessOptions withTimeouts(double connect, double total) {
@@ -171,7 +156,7 @@ TEST(HttpClient, DeadPortAndSlowServerFailWithinTheTimeoutWhileFramesGoOn) {
     HttpsServer slow;
     slow.hold();
     SceneHarness h(withTimeouts(0.5, 0.5));
-    auto dead = send(h, kGet, "https://127.0.0.1:" + std::to_string(closedPort()) + "/pvset.txt");
+    auto dead = send(h, kGet, "https://127.0.0.1:" + std::to_string(unusedPort()) + "/pvset.txt");
     auto late = send(h, kGet, slow.url("/pvset.txt"));
     double before = h.engine().time();
     EXPECT_TRUE(h.framesUntil([&] { return dead->calls && late->calls; }));

@@ -59,4 +59,7 @@ class HttpsServer {
     int waiting_ = 0;
 };
 
+// A port of 127.0.0.1 on which nothing listens (until a server is started on it).
+int unusedPort();
+
 }  // namespace plimo::test
