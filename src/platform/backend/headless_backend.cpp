@@ -1,6 +1,7 @@
 #include <SDL.h>
 
 #include "platform/backend/backend.h"
+#include "platform/render/texture.h"
 
 namespace plat {
 
@@ -11,8 +12,7 @@ class HeadlessBackend : public Backend {
   public:
     explicit HeadlessBackend(Size size) : size_(size) {
         surface_ = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(size.width),
-                                                  static_cast<int>(size.height), 32,
-                                                  SDL_PIXELFORMAT_ARGB8888);
+                                                  static_cast<int>(size.height), 32, kPixelFormat);
         renderer_ = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
     }
     ~HeadlessBackend() override {

@@ -279,8 +279,7 @@ TexturePtr Label::renderBand(Renderer& r, int band) const {
     const Raster& ra = raster_;
     int y0 = band * kBandHeight, rows = std::min(kBandHeight, ra.height - y0);
     if (ra.width <= 0 || rows <= 0) return nullptr;
-    SDL_Surface* canvas =
-        SDL_CreateRGBSurfaceWithFormat(0, ra.width, rows, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, ra.width, rows, 32, kPixelFormat);
     if (!canvas) return nullptr;
     SDL_FillRect(canvas, nullptr, SDL_MapRGBA(canvas->format, 255, 255, 255, 0));
     Fonts& fonts = Engine::current().fonts();

@@ -166,7 +166,7 @@ SDL_Surface* Renderer::sizedPixels(const Texture& texture, const SDL_Rect& from,
     if (from.x == 0 && from.y == 0 && from.w == w && from.h == h && w == t.width_ && h == t.height_)
         return t.pixels_;  // drawn as it is stored
     if (auto* s = find(t.sized_, from, w, h, true, frame_)) return s->surface;
-    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, kPixelFormat);
     if (!out) return nullptr;
     fill(t.pixels_, from, out);
     t.sized_.push_back({from.x, from.y, from.w, from.h, w, h, nullptr, out, frame_});
@@ -177,16 +177,14 @@ SDL_Texture* Renderer::sized(const Texture& texture, const SDL_Rect& from, int w
     Texture& t = const_cast<Texture&>(texture);
     if (auto* s = find(t.sized_, from, w, h, false, frame_)) return s->tex;
     if (!t.pixels_ || w <= 0 || h <= 0) return nullptr;
-    SDL_Texture* tex =
-        SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    SDL_Texture* tex = SDL_CreateTexture(r_, kPixelFormat, SDL_TEXTUREACCESS_STREAMING, w, h);
     void* pixels = nullptr;
     int pitch = 0;
     if (!tex || SDL_LockTexture(tex, nullptr, &pixels, &pitch) != 0) {
         if (tex) SDL_DestroyTexture(tex);
         return nullptr;
     }
-    SDL_Surface* out =
-        SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, pitch, kPixelFormat);
     if (out) fill(t.pixels_, from, out);
     SDL_FreeSurface(out);
     SDL_UnlockTexture(tex);
@@ -251,7 +249,7 @@ void Renderer::applyClip() {
 TexturePtr Renderer::makeTexture(SDL_Surface* s, const std::string& key) {
     if (!s) return nullptr;
     if (software_) {
-        SDL_Surface* own = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_Surface* own = SDL_ConvertSurfaceFormat(s, kPixelFormat, 0);
         if (!own) return nullptr;
         return std::make_shared<Texture>(own, isOpaque(*own), key);
     }
@@ -263,12 +261,12 @@ TexturePtr Renderer::makeTexture(SDL_Surface* s, const std::string& key) {
 }
 
 TexturePtr Renderer::takeTexture(SDL_Surface* s, const std::string& key) {
-    bool argb = s && s->format->format == SDL_PIXELFORMAT_ARGB8888;
-    return takeTexture(s, key, argb && software_ && isOpaque(*s));
+    bool kept = s && software_ && s->format->format == kPixelFormat;
+    return takeTexture(s, key, kept && isOpaque(*s));
 }
 
 TexturePtr Renderer::takeTexture(SDL_Surface* s, const std::string& key, bool opaque) {
-    if (s && software_ && s->format->format == SDL_PIXELFORMAT_ARGB8888)
+    if (s && software_ && s->format->format == kPixelFormat)
         return std::make_shared<Texture>(s, opaque, key);
     TexturePtr t = makeTexture(s, key);
     if (s) SDL_FreeSurface(s);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <SDL_pixels.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -51,14 +53,15 @@ class Texture {
 
 using TexturePtr = std::shared_ptr<Texture>;
 
+// The pixel layout of pictures kept for software rendering and of the frames drawn in software:
+// red in the low byte, alpha in the high one, which is R, G, B, A in memory, as PNG pictures
+// decode. A decoded picture is drawn from as it is, with no second copy to make.
+constexpr uint32_t kPixelFormat = SDL_PIXELFORMAT_ABGR8888;
+
 // The surface's pixel format. (SDL shares one format record between surfaces of a format, made
 // under a lock of its own.)
 uint32_t pixelFormatOf(const SDL_Surface& s);
-// Every pixel of a 32-bit ARGB surface fully opaque.
+// Every pixel of a 32-bit surface with alpha in the high byte fully opaque.
 bool isOpaque(const SDL_Surface& s);
-// A new ARGB surface of an RGBA one (as most pictures decode), made in one pass that also finds
-// whether every pixel is opaque: a fifth of the decoding time of a large picture is saved against
-// converting and scanning separately. nullptr when no surface can be made.
-SDL_Surface* argbOfRgba(const SDL_Surface& rgba, bool& opaque);
 
 }  // namespace plat

@@ -30,18 +30,18 @@ struct Waiter {
 
 }  // namespace
 
-// Decodes to a 32-bit surface so every texture has the same pixel format, and finds whether the
-// picture is opaque, both on the thread that decodes.
+// Decodes to the one pixel format of every texture, and finds whether the picture is opaque, both
+// on the thread that decodes. Pictures with alpha decode to that format already; others (without
+// alpha, paletted, grey) are converted.
 TextureCache::Decoded TextureCache::decode(const std::string& path) {
     SDL_Surface* raw = IMG_Load(path.c_str());
     if (!raw) return {};
-    Decoded d;
-    if (pixelFormatOf(*raw) == SDL_PIXELFORMAT_ABGR8888) d.surface = argbOfRgba(*raw, d.opaque);
-    if (!d.surface) {
-        d.surface = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
-        d.opaque = d.surface && isOpaque(*d.surface);
+    Decoded d{raw};
+    if (pixelFormatOf(*raw) != kPixelFormat) {
+        d.surface = SDL_ConvertSurfaceFormat(raw, kPixelFormat, 0);
+        SDL_FreeSurface(raw);
     }
-    SDL_FreeSurface(raw);
+    d.opaque = d.surface && isOpaque(*d.surface);
     return d;
 }
 

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "platform/render/texture.h"
+
 namespace plat {
 
 namespace {
@@ -43,18 +45,18 @@ inline bool sample(const SDL_Surface& s, int64_t u, int64_t v, uint32_t out[4]) 
     uint32_t fx = static_cast<uint32_t>((u >> (kShift - 8)) & 0xFF);
     uint32_t fy = static_cast<uint32_t>((v >> (kShift - 8)) & 0xFF);
     const uint32_t w[4] = {(256 - fx) * (256 - fy), fx * (256 - fy), (256 - fx) * fy, fx * fy};
-    uint32_t a = 0, r = 0, g = 0, b = 0;
+    uint32_t a = 0, c16 = 0, c8 = 0, c0 = 0;  // colour channels by bit position
     for (int i = 0; i < 4; ++i) {
         uint32_t wa = (w[i] * (p[i] >> 24)) >> 8;  // weight times alpha, up to 2^16 * 255 / 2^8
         a += wa;
-        r += wa * ((p[i] >> 16) & 0xFF);
-        g += wa * ((p[i] >> 8) & 0xFF);
-        b += wa * (p[i] & 0xFF);
+        c16 += wa * ((p[i] >> 16) & 0xFF);
+        c8 += wa * ((p[i] >> 8) & 0xFF);
+        c0 += wa * (p[i] & 0xFF);
     }
     out[0] = a >> 8;
-    out[1] = r >> 16;
-    out[2] = g >> 16;
-    out[3] = b >> 16;
+    out[1] = c16 >> 16;
+    out[2] = c8 >> 16;
+    out[3] = c0 >> 16;
     return out[0] != 0;
 }
 
@@ -89,7 +91,9 @@ void blendTurned(const SDL_Surface& src, SDL_Surface& dst, const SDL_Rect& clip,
     // A window pixel's centre (x + 0.5, y + 0.5) maps back into the picture by the inverse turn;
     // texel centres sit at half pixels, hence the final -0.5.
     const int64_t du = std::llround(cs * kOne), dv = std::llround(-sn * kOne);
-    const uint32_t mr = tint.r + 1u, mg = tint.g + 1u, mb = tint.b + 1u, ma = tint.a + 1u;
+    // The samples' colour channels come in bit order (16, 8, 0), which is blue, green, red.
+    static_assert(kPixelFormat == SDL_PIXELFORMAT_ABGR8888);
+    const uint32_t m16 = tint.b + 1u, m8 = tint.g + 1u, m0 = tint.r + 1u, ma = tint.a + 1u;
     auto* rows = static_cast<uint8_t*>(dst.pixels);
     for (int y = y0; y < y1; ++y) {
         const double ry = y + 0.5 - centre.y, rx = x0 + 0.5 - centre.x;
@@ -110,16 +114,16 @@ void blendTurned(const SDL_Surface& src, SDL_Surface& dst, const SDL_Rect& clip,
             uint32_t a = (c[0] * ma) >> 8;
             if (a == 0) continue;
             // Colour modulation on the premultiplied colour, then "over".
-            uint32_t sr = (c[1] * mr * ma) >> 16, sg = (c[2] * mg * ma) >> 16,
-                     sb = (c[3] * mb * ma) >> 16;
+            uint32_t s16 = (c[1] * m16 * ma) >> 16, s8 = (c[2] * m8 * ma) >> 16,
+                     s0 = (c[3] * m0 * ma) >> 16;
             uint32_t d = out[i], inv = 255 - a;
-            uint32_t da = d >> 24, dr = (d >> 16) & 0xFF, dg = (d >> 8) & 0xFF, db = d & 0xFF;
-            dr = sr + div255(dr * inv);
-            dg = sg + div255(dg * inv);
-            db = sb + div255(db * inv);
+            uint32_t da = d >> 24, d16 = (d >> 16) & 0xFF, d8 = (d >> 8) & 0xFF, d0 = d & 0xFF;
+            d16 = s16 + div255(d16 * inv);
+            d8 = s8 + div255(d8 * inv);
+            d0 = s0 + div255(d0 * inv);
             da = a + div255(da * inv);
-            out[i] = (std::min(da, 255u) << 24) | (std::min(dr, 255u) << 16) |
-                     (std::min(dg, 255u) << 8) | std::min(db, 255u);
+            out[i] = (std::min(da, 255u) << 24) | (std::min(d16, 255u) << 16) |
+                     (std::min(d8, 255u) << 8) | std::min(d0, 255u);
         }
     }
 }
