@@ -64,6 +64,9 @@ Service::Service(const Options& options, const ServiceFiles& files, const std::s
       store_(store),
       server_(std::make_unique<httplib::SSLServer>(files.certFile.c_str(), files.keyFile.c_str())) {
     server_->set_keep_alive_timeout(1);
+    // A response goes out in several writes (headers, then body); without this the later ones
+    // wait for the client's delayed acknowledgement, some 40 ms on every request.
+    server_->set_tcp_nodelay(true);
     server_->set_logger([](const httplib::Request& req, const httplib::Response& res) {
         std::cerr << req.method << ' ' << req.path << ' ' << res.status << std::endl;
     });
