@@ -40,7 +40,11 @@ bool deliveredEventually(SceneHarness& h, double realLimit = 30) {
         realLimit);
 }
 
-class DeliveryTest : public MyCentreTest {};
+// A request gives up after 2 s, so that an answer too late is seen in little real time.
+class DeliveryTest : public MyCentreTest {
+  protected:
+    DeliveryTest() { totalTimeout = 2; }
+};
 
 TEST_F(DeliveryTest, AFeedbackSentWhileTheServiceIsDownArrivesOnceItIsUp) {
     const int port = unusedPort();
@@ -74,7 +78,7 @@ TEST_F(DeliveryTest, WhatTheServiceDidNotTakeArrivesAfterARestartOfTheApp) {
 // The service answers 500, answers after the client has given up, or drops the connection:
 // the screen shows the dialog, the request is kept, and it arrives once the fault is gone.
 TEST_F(DeliveryTest, FaultsOfTheServiceLoseNothing) {
-    for (const char* fault : {"status:500", "delay:12000", "drop"}) {
+    for (const char* fault : {"status:500", "delay:3000", "drop"}) {
         SCOPED_TRACE(fault);
         const int port = unusedPort();
         pointAt(port);

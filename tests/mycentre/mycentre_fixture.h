@@ -77,10 +77,10 @@ inline std::vector<Arrived> arrivedAt(const std::string& dataDir) {
 }
 
 // Harness options whose HTTPS trusts the local service's certificate authority.
-inline HarnessOptions serviceOptions(const std::string& dataDir = "") {
+inline HarnessOptions serviceOptions(const std::string& dataDir = "", double totalTimeout = 10) {
     HarnessOptions o;
     o.dataDir = dataDir;
-    o.http = {PLIMO_SERVICE_CA, 5, 10};
+    o.http = {PLIMO_SERVICE_CA, 5, totalTimeout};
     return o;
 }
 
@@ -90,7 +90,7 @@ class MyCentreTest : public ::testing::Test {
     void SetUp() override {
         resetShellState();
         pointAt(service.port());
-        h = std::make_unique<SceneHarness>(serviceOptions(data.path()));
+        h = std::make_unique<SceneHarness>(serviceOptions(data.path(), totalTimeout));
         loadTexts(*h);
     }
     void TearDown() override {
@@ -104,7 +104,7 @@ class MyCentreTest : public ::testing::Test {
     // A new engine on the same data folder, as at the next start of the app.
     void restart() {
         h.reset();
-        h = std::make_unique<SceneHarness>(serviceOptions(data.path()));
+        h = std::make_unique<SceneHarness>(serviceOptions(data.path(), totalTimeout));
         loadTexts(*h);
     }
 
@@ -132,6 +132,7 @@ class MyCentreTest : public ::testing::Test {
     int clicks() { return countTrace(*h, "effect", "file", "ef_btn.mp3"); }
     std::string setting(const std::string& key) { return h->settings().getString(key, ""); }
 
+    double totalTimeout = 10;  // of a request, in real seconds
     TempDir data;
     service_test::ServiceProcess service;
     std::unique_ptr<SceneHarness> h;
