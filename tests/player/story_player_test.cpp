@@ -1,5 +1,4 @@
 #include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -428,11 +427,11 @@ TEST(StoryPlayerLayout, StoryLineStandsClearOfThePlayModeButtonAndTheTimeLabel) 
 // count.
 class InkRows {
   public:
-    explicit InkRows(SceneHarness& h) : h_(h), whole_(take("whole.png")) {}
+    explicit InkRows(SceneHarness& h) : h_(h), whole_(h.frame()) {}
     ~InkRows() { SDL_FreeSurface(whole_); }
     std::pair<int, int> of(plat::Node& node) {
         node.setVisible(false);
-        SDL_Surface* without = take("without.png");
+        SDL_Surface* without = h_.frame();
         node.setVisible(true);
         if (!whole_ || !without) return {0, -1};
         int first = whole_->h, last = -1;
@@ -440,7 +439,7 @@ class InkRows {
             auto row = [&](SDL_Surface* s) {
                 return static_cast<const char*>(s->pixels) + static_cast<size_t>(y) * s->pitch;
             };
-            if (std::memcmp(row(whole_), row(without), whole_->w * 4) != 0)
+            if (std::memcmp(row(whole_), row(without), whole_->w * 3) != 0)
                 first = std::min(first, y), last = y;
         }
         SDL_FreeSurface(without);
@@ -448,16 +447,7 @@ class InkRows {
     }
 
   private:
-    SDL_Surface* take(const std::string& name) {
-        if (!h_.shot(dir_ / name)) return nullptr;
-        SDL_Surface* loaded = IMG_Load((dir_ / name).c_str());
-        if (!loaded) return nullptr;
-        SDL_Surface* pixels = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-        SDL_FreeSurface(loaded);
-        return pixels;
-    }
     SceneHarness& h_;
-    TempDir dir_;
     SDL_Surface* whole_;
 };
 

@@ -67,6 +67,9 @@ class SceneHarness {
     void back() { driver_->back(); }
     void type(const std::string& text) { driver_->type(text); }
     bool shot(const std::string& pngPath) { return driver_->shot(pngPath); }
+    // The pixels a screenshot would hold (RGB, rows from the top), without writing the file; the
+    // caller frees the surface.
+    SDL_Surface* frame() { return driver_->frame(); }
 
     // The running scene's layer as T (nullptr when another class runs).
     template <class T>

@@ -47,6 +47,11 @@ bool Driver::shot(const std::string& pngPath) {
     return e_.renderer().savePng(pngPath);
 }
 
+SDL_Surface* Driver::frame() {
+    e_.drawFrame();
+    return e_.renderer().readFrame();
+}
+
 bool Driver::writeSettings(const std::string& jsonPath) {
     std::ofstream out(jsonPath, std::ios::trunc);
     out << e_.settings().toJson() << '\n';

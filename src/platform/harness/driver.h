@@ -5,6 +5,8 @@
 
 #include "platform/core/geometry.h"
 
+struct SDL_Surface;
+
 namespace plat {
 
 class Engine;
@@ -22,6 +24,8 @@ class Driver {
     void back();
     void type(const std::string& text);
     bool shot(const std::string& pngPath);
+    // A screenshot's pixels without the file: a new RGB surface (the caller frees it), or nullptr.
+    SDL_Surface* frame();
     bool writeSettings(const std::string& jsonPath);
     // Seeds the standard pseudo-random generator, so that what the app draws next repeats from
     // run to run.

@@ -278,14 +278,21 @@ TexturePtr Renderer::takeTexture(SDL_Surface* s, const std::string& key, bool op
     return t;
 }
 
-bool Renderer::savePng(const std::string& path) const {
+// A screen has no transparency: the frame is read opaque, whatever alpha blending left in it.
+SDL_Surface* Renderer::readFrame() const {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(r_, &w, &h);
-    // A screen has no transparency: the frame is saved opaque, whatever alpha blending left in it.
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24);
-    if (!s) return false;
-    bool ok = SDL_RenderReadPixels(r_, nullptr, SDL_PIXELFORMAT_RGB24, s->pixels, s->pitch) == 0 &&
-              IMG_SavePNG(s, path.c_str()) == 0;
+    if (s && SDL_RenderReadPixels(r_, nullptr, SDL_PIXELFORMAT_RGB24, s->pixels, s->pitch) != 0) {
+        SDL_FreeSurface(s);
+        return nullptr;
+    }
+    return s;
+}
+
+bool Renderer::savePng(const std::string& path) const {
+    SDL_Surface* s = readFrame();
+    bool ok = s && IMG_SavePNG(s, path.c_str()) == 0;
     SDL_FreeSurface(s);
     return ok;
 }

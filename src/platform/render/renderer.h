@@ -45,6 +45,8 @@ class Renderer {
     // The same for a surface already known to be opaque or not.
     TexturePtr takeTexture(SDL_Surface* s, const std::string& key, bool opaque);
     // Reads the current frame and writes it as PNG.
+    // The frame's pixels as a new RGB surface (the caller frees it), or nullptr.
+    SDL_Surface* readFrame() const;
     bool savePng(const std::string& path) const;
 
   private:
