@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "platform/render/blend.h"
+#include "platform/render/blit.h"
 #include "platform/render/turn.h"
 
 namespace plat {
@@ -97,23 +97,15 @@ void Renderer::drawTexture(const Texture& t, const Rect& src, const Rect& dst, c
 
 // Opaque pictures drawn fully opaque are copied without blending. A software renderer copies the
 // picture's pixels at the drawn size (scaled once, kept while drawn): straight into the target
-// surface when it has one, as the renderer's own copy would (a tinted or faded copy by a faster
-// routine of the same arithmetic), else through a texture.
+// surface when it has one, with the pixels the renderer's own copy would give, else through a
+// texture.
 void Renderer::copy(const Texture& t, const SDL_Rect& from, const SDL_Rect& to, Color4B tint) {
     SDL_BlendMode blend = t.isOpaque() && tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
     if (software_ && target_) {
         SDL_Surface* pixels = sizedPixels(t, from, to.w, to.h);
         if (!pixels) return;
         SDL_RenderFlush(r_);
-        SDL_Rect clip = clipRect();
-        if (tint.r != 255 || tint.g != 255 || tint.b != 255 || tint.a != 255) {
-            blitModulated(*pixels, *target_, to.x, to.y, clip, tint, blend == SDL_BLENDMODE_BLEND);
-            return;
-        }
-        SDL_SetSurfaceBlendMode(pixels, blend);
-        SDL_Rect dst = to;
-        SDL_SetClipRect(target_, &clip);
-        SDL_BlitSurface(pixels, nullptr, target_, &dst);
+        blit(*pixels, *target_, to.x, to.y, clipRect(), tint, blend == SDL_BLENDMODE_BLEND);
         return;
     }
     SDL_Texture* tex = software_ ? sized(t, from, to.w, to.h) : t.sdl();

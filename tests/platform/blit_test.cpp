@@ -1,11 +1,11 @@
-// The software renderer's tinted copy against SDL's own blit, which it stands in for.
+// The software renderer's copy into the frame against SDL's own blit, which it stands in for.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <random>
 
-#include "platform/render/blend.h"
+#include "platform/render/blit.h"
 #include "platform/render/texture.h"
 
 namespace {
@@ -20,9 +20,9 @@ SDL_Surface* randomSurface(int w, int h, std::mt19937& random) {
     return s;
 }
 
-// Every tint and blend, at places inside the target, across its edges and across the clip, gives
-// the very pixels SDL's blit with colour and alpha modulation gives.
-TEST(BlitModulated, GivesExactlyWhatSdlsModulatedBlitGives) {
+// Plain and tinted, blended and copied, at places inside the target, across its edges and across
+// the clip: the very pixels SDL's blit gives.
+TEST(Blit, GivesExactlyWhatSdlsBlitGives) {
     std::mt19937 random(7);
     struct Case {
         plat::Color4B tint;
@@ -31,6 +31,8 @@ TEST(BlitModulated, GivesExactlyWhatSdlsModulatedBlitGives) {
         SDL_Rect clip;
     };
     const Case cases[] = {
+        {{255, 255, 255, 255}, true, 10, 10, {0, 0, 200, 150}},   // plain
+        {{255, 255, 255, 255}, false, -9, 70, {0, 0, 200, 150}},  // opaque
         {{255, 255, 255, 128}, true, 10, 10, {0, 0, 200, 150}},   // faded
         {{90, 147, 12, 255}, true, -30, -20, {0, 0, 200, 150}},   // coloured text, off the corner
         {{69, 209, 75, 3}, true, 150, 100, {0, 0, 200, 150}},     // off the far edges
@@ -51,7 +53,7 @@ TEST(BlitModulated, GivesExactlyWhatSdlsModulatedBlitGives) {
         SDL_SetClipRect(sdls, &c.clip);
         SDL_Rect at{c.x, c.y, 0, 0};
         ASSERT_EQ(SDL_BlitSurface(src, nullptr, sdls, &at), 0);
-        plat::blitModulated(*src, *ours, c.x, c.y, c.clip, c.tint, c.blend);
+        plat::blit(*src, *ours, c.x, c.y, c.clip, c.tint, c.blend);
         int differing = 0;
         for (int i = 0; i < 200 * 150; ++i)
             differing +=
