@@ -18,8 +18,13 @@ inline uint32_t div255(uint32_t x) {
     return ((t >> 8) + t) >> 8;
 }
 
-// Rows made for the machine's widest vectors where it has them.
+// Rows made for the machine's widest vectors where it has them: picked when the program is
+// loaded, which ThreadSanitizer's runtime is not ready for.
+#ifdef __SANITIZE_THREAD__
+#define PLIMO_VECTOR_ROW
+#else
 #define PLIMO_VECTOR_ROW __attribute__((target_clones("avx2", "default")))
+#endif
 
 // Plain "over", by the arithmetic of SDL's blit for 32-bit pixels with alpha: each channel
 // weighted by alpha and by 255 - alpha, each product shifted down by 8; a transparent pixel
