@@ -4,6 +4,7 @@
 # that need a local service left out: they wait for it in real time either way), and the scene
 # tests. Prints the seconds of each and their ratio; the goal is at least 10 for both.
 # Run after the release build (plimo) and the debug build (plimo_tests), e.g. under taskset -c.
+# PLIMO and PLIMO_TESTS name other builds of the two, an earlier commit's say, to time them alike.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
