@@ -12,7 +12,7 @@ namespace plat {
 
 namespace {
 
-// x / 255 for x up to 255 * 255, without a division, so that rows vectorise.
+// x / 255 rounded down, for x up to 255 * 255, without a division, so that rows vectorise.
 inline uint32_t div255(uint32_t x) {
     uint32_t t = x + 1;
     return ((t >> 8) + t) >> 8;

@@ -14,8 +14,8 @@ namespace plat {
 
 // Draws into an SDL_Renderer (a window's, or a software one on an offscreen surface) in window
 // pixels with the origin at the bottom-left and y up. A software renderer draws each picture from
-// a copy made at the size it is drawn at, and turned pictures directly into `target`, the surface
-// it renders to (when given).
+// a copy made at the size it is drawn at, straight into `target`, the surface it renders to (when
+// given).
 class Renderer {
   public:
     explicit Renderer(SDL_Renderer* r, SDL_Surface* target = nullptr);
@@ -44,9 +44,9 @@ class Renderer {
     TexturePtr takeTexture(SDL_Surface* s, const std::string& key);
     // The same for a surface already known to be opaque or not.
     TexturePtr takeTexture(SDL_Surface* s, const std::string& key, bool opaque);
-    // Reads the current frame and writes it as PNG.
     // The frame's pixels as a new RGB surface (the caller frees it), or nullptr.
     SDL_Surface* readFrame() const;
+    // Reads the current frame and writes it as PNG.
     bool savePng(const std::string& path) const;
 
   private:
@@ -55,7 +55,7 @@ class Renderer {
     // Copies the texture's pixel rectangle `from` onto the window rectangle `to`.
     void copy(const Texture& t, const SDL_Rect& from, const SDL_Rect& to, Color4B tint);
     // Software rendering: the picture's rectangle `from` at w x h pixels, as a texture or as a
-    // surface (for turning), made on first use and kept while frames draw it.
+    // surface (to draw straight into `target`), made on first use and kept while frames draw it.
     SDL_Texture* sized(const Texture& t, const SDL_Rect& from, int w, int h);
     SDL_Surface* sizedPixels(const Texture& t, const SDL_Rect& from, int w, int h);
     void turn(const Texture& t, const SDL_Rect& from, Vec2 centre, int w, int h, double degrees,

@@ -14,8 +14,8 @@ namespace plat {
 
 // A decoded picture on the renderer. Made only on the UI thread, by the renderer: either one
 // texture the renderer scales and turns as it draws (a window's GPU renderer), or, for software
-// rendering, the picture's pixels from which the renderer makes and keeps textures at the sizes
-// the picture is drawn at, so that it is scaled once rather than every frame.
+// rendering, the picture's pixels from which the renderer makes and keeps copies at the sizes the
+// picture is drawn at, so that it is scaled once rather than every frame.
 class Texture {
   public:
     Texture(SDL_Texture* tex, int width, int height, std::string key);
@@ -36,8 +36,8 @@ class Texture {
     // A part of the picture at one drawn size, and the frame that last drew it (the renderer's).
     struct Sized {
         int x, y, w, h, width, height;
-        SDL_Texture* tex;      // for copies
-        SDL_Surface* surface;  // for turning
+        SDL_Texture* tex;      // for the renderer's own copies
+        SDL_Surface* surface;  // for drawing straight into the frame
         unsigned drawn;
     };
 

@@ -22,7 +22,7 @@ inline uint32_t at(const SDL_Surface& s, int x, int y) {
 }
 
 // x / 255, rounded, for x up to 255 * 255.
-inline uint32_t div255(uint32_t x) { return (x + 128 + ((x + 128) >> 8)) >> 8; }
+inline uint32_t roundedDiv255(uint32_t x) { return (x + 128 + ((x + 128) >> 8)) >> 8; }
 
 // Bilinear mix of four pixels with weights fx, fy in 0..256, channels premultiplied by alpha
 // while mixing so that transparent neighbours do not darken the edge. Out: alpha and the
@@ -118,10 +118,10 @@ void blendTurned(const SDL_Surface& src, SDL_Surface& dst, const SDL_Rect& clip,
                      s0 = (c[3] * m0 * ma) >> 16;
             uint32_t d = out[i], inv = 255 - a;
             uint32_t da = d >> 24, d16 = (d >> 16) & 0xFF, d8 = (d >> 8) & 0xFF, d0 = d & 0xFF;
-            d16 = s16 + div255(d16 * inv);
-            d8 = s8 + div255(d8 * inv);
-            d0 = s0 + div255(d0 * inv);
-            da = a + div255(da * inv);
+            d16 = s16 + roundedDiv255(d16 * inv);
+            d8 = s8 + roundedDiv255(d8 * inv);
+            d0 = s0 + roundedDiv255(d0 * inv);
+            da = a + roundedDiv255(da * inv);
             out[i] = (std::min(da, 255u) << 24) | (std::min(d16, 255u) << 16) |
                      (std::min(d8, 255u) << 8) | std::min(d0, 255u);
         }
