@@ -451,6 +451,8 @@ class InkRows {
     SDL_Surface* whole_;
 };
 
+// The explanation and the classical text that wrap to the most lines still stand clear of the
+// heading bars above and below them, as drawn, at either window size.
 TEST(StoryPlayerLayout, LongestPanelTextsStandClearOfTheHeadingBars) {
     SoundSwitch off(false);
     for (plat::Size size : {plat::Size{480, 800}, plat::Size{720, 1280}}) {
