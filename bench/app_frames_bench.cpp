@@ -18,6 +18,7 @@
 #include "platform/engine.h"
 #include "platform/harness/driver.h"
 #include "platform/render/renderer.h"
+#include "platform/render/texture.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ double blendedWindowCopy(plat::Engine& e) {
     SDL_Renderer* r = e.renderer().sdl();
     plat::Size size = e.director().winSize();
     int w = static_cast<int>(size.width), h = static_cast<int>(size.height);
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, plat::kPixelFormat);
     // Every pixel blended: alpha runs from 0 to 255 across each row.
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
