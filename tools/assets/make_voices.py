@@ -99,6 +99,25 @@ OVERRIDES = [
     ("降幡", "xiang2 fan1", "poem"),  # 一片降幡出石头: the flag of surrender
     ("飞将", "fei1 jiang4", "poem"),  # 但使龙城飞将在: the flying general
     ("路上", "lu4 shang4", "poem"),  # 路上行人欲断魂: read in full in a poem
+    # The poems' old spellings. 沈 is 沉 "to sink, deep" (chén): 沈舟侧畔千帆过, 暮霭沈沈. 著 is
+    # 着: zhuó "to wear, to put on, to touch" (寒梅著花未, 更著风和雨), the particle zhe after a
+    # verb (守著窗儿), zhù only where it means "to write, famous". 倩 "to ask someone to" is qìng
+    # (倩何人, 断鸿难倩). The surname 沈 and the name 荀倩 are among the names below.
+    ("沈", "chen2", "poem"),
+    ("著", "zhuo2", "poem"),
+    ("思量著", "si1 liang5 zhe5", "poem"),
+    ("守著", "shou3 zhe5", "poem"),
+    ("迷著", "mi2 zhe5", "poem"),
+    ("忆著", "yi4 zhe5", "poem"),
+    ("经著", "jing1 zhe5", "poem"),
+    ("文章著", "wen2 zhang1 zhu4", "poem"),
+    ("著作", "zhu4 zuo4", "poem"),
+    ("倩", "qing4", "poem"),
+    # 观 of a Taoist temple or a tower is guàn.
+    ("玄都观", "xuan2 dou1 guan4", "poem"),
+    ("仙游观", "xian1 you2 guan4", "poem"),
+    ("玉台观", "yu4 tai2 guan4", "poem"),
+    ("飞观", "fei1 guan4", "poem"),  # 尽目临皋飞观: the lofty towers
     # 应 "should, must be" is yīng: 应怜屐齿印苍苔, 应是绿肥红瘦, 应知故乡事, 此曲只应天上有.
     ("应怜", "ying1 lian2", "poem"),
     ("应是", "ying1 shi4", "poem"),
@@ -118,6 +137,10 @@ OVERRIDES = [
     ("翁卷", "weng1 juan3", "any"),
     ("夫差", "fu1 chai1", "any"),  # the king of Wu, 吴王夫差
     ("老莱子", "lao3 lai2 zi3", "any"),
+    ("沈佺期", "shen3 quan2 qi1", "any"),
+    ("沈郎", "shen3 lang2", "poem"),  # 沈约
+    ("荀倩", "xun2 qian4", "poem"),
+    ("冯著", "feng2 zhu4", "any"),
     # Stories.
     ("招待好", "zhao1 dai4 hao3", "story"),  # 招待好客人: looked after the guests well
     ("楚地", "chu3 di4", "story"),  # the land of Chu
