@@ -30,8 +30,7 @@ void Clock::advance(double seconds) {
     countDueSleepers();
     if (dueSleepers_ == 0) return;  // sleepers not yet due stay asleep
     cv_.notify_all();
-    cv_.wait_for(lk, std::chrono::seconds(2),
-                 [&] { return dueSleepers_ == 0 || shutdown_; });
+    cv_.wait_for(lk, std::chrono::seconds(2), [&] { return dueSleepers_ == 0 || shutdown_; });
 }
 
 void Clock::countDueSleepers() {
